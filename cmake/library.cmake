@@ -4,9 +4,9 @@
 # (the Debian package qmsop-dev; the program stays in qmsop).
 #
 #   cmake --install build --prefix DIR   DIR/include/qmsop/{run/run.h,run/options.h,api/minimize.h}
-#                                        DIR/LIBDIR/libqmsop.a
-#                                        DIR/LIBDIR/cmake/qmsop/qmsop{Config,ConfigVersion,Targets}.cmake
-#                                        DIR/LIBDIR/pkgconfig/qmsop.pc
+#                                        DIR/lib/ARCH/libqmsop.a
+#                                        DIR/lib/ARCH/cmake/qmsop/qmsop{Config,ConfigVersion,Targets}.cmake
+#                                        DIR/lib/ARCH/pkgconfig/qmsop.pc
 #                                        DIR/share/doc/qmsop-dev/{copyright,changelog.gz}
 #
 #   find_package(qmsop 1.1 REQUIRED)          pkg-config --cflags --libs qmsop
@@ -33,9 +33,14 @@ foreach(header IN LISTS QMSOP_PUBLIC_HEADERS)
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qmsop/${folder} COMPONENT dev)
 endforeach()
 
-install(TARGETS qmsop_core EXPORT qmsopTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-set(QMSOP_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/qmsop)
+# The library's directory is architecture-specific wherever the prefix
+# (lib/x86_64-linux-gnu on Debian), as pkg-config and cross builds expect.
+set(QMSOP_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT QMSOP_LIBDIR MATCHES "/${CMAKE_LIBRARY_ARCHITECTURE}$")
+  set(QMSOP_LIBDIR ${QMSOP_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+install(TARGETS qmsop_core EXPORT qmsopTargets ARCHIVE DESTINATION ${QMSOP_LIBDIR} COMPONENT dev)
+set(QMSOP_CMAKE_DIR ${QMSOP_LIBDIR}/cmake/qmsop)
 install(EXPORT qmsopTargets NAMESPACE qmsop:: DESTINATION ${QMSOP_CMAKE_DIR} COMPONENT dev)
 
 # QMSOP_CLP_LIB_FOUND comes from cover.cmake: the package needs CLP exactly
@@ -58,7 +63,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qmsopConfig.cmake
 
 # qmsop.pc finds the prefix from its own place, so the tree can be moved
 # (cmake --install --prefix DIR, a package's staging directory).
-set(QMSOP_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(QMSOP_PC_DIR ${QMSOP_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH QMSOP_PC_TO_PREFIX /prefix/${QMSOP_PC_DIR} /prefix)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/qmsop.pc.in ${CMAKE_CURRENT_BINARY_DIR}/qmsop.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qmsop.pc DESTINATION ${QMSOP_PC_DIR} COMPONENT dev)

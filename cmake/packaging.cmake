@@ -102,13 +102,12 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-pre-build.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program dev)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME qmsop)
-set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME qmsop-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# (cpack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY in front, as the synopsis of both.)
 set(CPACK_DEBIAN_DEV_DESCRIPTION
-    "Quine-McCluskey minimiser of Boolean functions (static library)
-This package holds the C++ library of qmsop: its headers, the static library,
+    "This package holds the C++ library of qmsop: its headers, the static library,
 a CMake package (find_package(qmsop) gives qmsop::qmsop) and a pkg-config
 file (qmsop.pc). A program minimises a function, a function line or a PLA
 text and gets the products as cubes, the prime implicants and the exact

@@ -10,7 +10,8 @@
 #             control data, copyright file and changelog are in order, and that
 #             the packaged program runs; when HARDENED is 1, also that no file
 #             of it holds the path of the source or the build tree;
-#   lintian   runs `lintian --pedantic` on it: any error or warning fails.
+#   lintian   runs `lintian --pedantic` on it and on the library's package
+#             qmsop-dev: any error or warning fails.
 #             Skipped when lintian is missing, or when HARDENED is not 1 (a
 #             build without the hardening flags, such as Debug or a sanitizer
 #             build, whose package lintian rightly finds unhardened).
@@ -60,10 +61,16 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 1
 fi
 deb=$1
+set -- "$out"/qmsop-dev_*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    echo "FAIL: expected one qmsop-dev_*.deb (the library) in the output, found: $*"
+    exit 1
+fi
+dev=$1
 
 if [ "$mode" = lintian ]; then
     # lintian's own notes (such as running as root) go to standard error.
-    report=$(lintian --pedantic "$deb" 2> "$out/lintian.err") || true
+    report=$(lintian --pedantic "$deb" "$dev" 2> "$out/lintian.err") || true
     printf '%s\n' "$report"
     if [ -s "$out/lintian.err" ]; then
         sed 's/^/lintian: /' "$out/lintian.err"
