@@ -141,7 +141,7 @@ MinimizeResult MinimizeLine(std::string_view line, const RunOptions& options)
     return result;
 }
 
-MinimizeResult Minimize(const MinimizeInput& input, const RunOptions& options)
+std::string FunctionLineOf(const MinimizeInput& input)
 {
     BooleanFunction func;
     func.names = input.names;
@@ -150,9 +150,14 @@ MinimizeResult Minimize(const MinimizeInput& input, const RunOptions& options)
     std::string line;
     AppendEchoLine(line, func, FunctionHead{});
     line.push_back('\n');
+    return line;
+}
+
+MinimizeResult Minimize(const MinimizeInput& input, const RunOptions& options)
+{
     RunOptions lineOptions = options;
     lineOptions.input = InputFormat::kFunction;
-    return MinimizeLine(line, lineOptions);
+    return MinimizeLine(FunctionLineOf(input), lineOptions);
 }
 
 MinimizeResult MinimizePla(std::string_view text, const RunOptions& options)

@@ -76,6 +76,10 @@ struct MinimizeResult {
     std::vector<MinimizeOutput> outputs;  // one for a function, one per output of a PLA
 };
 
+// The function line of `input`, as the program reads it, with its line end:
+// "f(a,b,c) = m(1,3,5,7) + d(0)\n". O(names + numbers).
+std::string FunctionLineOf(const MinimizeInput& input);
+
 // Minimises the function `input`. Cost: one function line built and read,
 // then the tabulation and the cover.
 MinimizeResult Minimize(const MinimizeInput& input, const RunOptions& options = {});
