@@ -7,6 +7,11 @@
 add_test(NAME docs.examples
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples_test.sh $<TARGET_FILE:qmsop>
           ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/man/qmsop.1)
+# The README's Python sessions use the module, when it is built.
+if(TARGET qmsop_python)
+  set_tests_properties(docs.examples PROPERTIES
+                       ENVIRONMENT QMSOP_PYTHON_DIR=$<TARGET_FILE_DIR:qmsop_python>)
+endif()
 
 # The manual page renders without a warning.
 add_test(NAME docs.man_lint
