@@ -162,9 +162,8 @@ PYBIND11_MODULE(qmsop, m)
         .def_readonly("result", &qmsop::MinimizeOutput::result)
         .def_readonly("certificate", &qmsop::MinimizeOutput::certificate)
         .def("__str__", [](const qmsop::MinimizeOutput& o) { return o.result; })
-        .def("__repr__", [](const qmsop::MinimizeOutput& o) {
-            return "<qmsop.Result " + o.result + ">";
-        });
+        .def("__repr__",
+             [](const qmsop::MinimizeOutput& o) { return "<qmsop.Result " + o.result + ">"; });
 
     m.def(
         "minimize",

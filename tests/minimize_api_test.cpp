@@ -138,7 +138,8 @@ TEST(MinimizeApi, ProductsAsPatternsAndText)
 
 TEST(MinimizeApi, PlaOutputsLinesWarningsAndRefusals)
 {
-    const MinimizeResult pla = MinimizePla(".i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e\n");
+    const MinimizeResult pla =
+        MinimizePla(".i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e\n");
     ASSERT_TRUE(pla.accepted) << pla.message;
     ASSERT_EQ(pla.outputs.size(), 2U);
     EXPECT_EQ(pla.outputs[0].result, "s(x,y) = x'y + xy'");

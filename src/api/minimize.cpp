@@ -43,8 +43,9 @@ std::vector<MinimizeProduct> ProductsOf(std::span<const Cube> cubes,
 
 MinimizeCertificate CertificateOf(const ExactCoverResult& result)
 {
-    return {result.products, static_cast<std::uint32_t>(result.literals), result.productBound,
-            result.proven, result.timeLimitReached, CertificateLine(result)};
+    return {result.products,         static_cast<std::uint32_t>(result.literals),
+            result.productBound,     result.proven,
+            result.timeLimitReached, CertificateLine(result)};
 }
 
 // The exact cover of the function of no variables that is 1: one product
@@ -60,8 +61,7 @@ MinimizeCertificate ConstantOneCertificate()
 }
 
 // Tabulates and covers `func` as qmsop::Run does for --result-only.
-MinimizeOutput MinimiseOne(const BooleanFunction& func, std::string name,
-                           const RunOptions& options)
+MinimizeOutput MinimiseOne(const BooleanFunction& func, std::string name, const RunOptions& options)
 {
     const bool exact = options.cover == CoverMode::kExact;
     Quine quine;

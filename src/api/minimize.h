@@ -60,19 +60,19 @@ struct MinimizeCertificate {
 
 // One minimised output.
 struct MinimizeOutput {
-    std::string name;                 // "f", or the PLA output's name
-    std::vector<std::string> inputs;  // the input names, most significant first
-    std::vector<MinimizeProduct> products;         // the chosen cover, in the result's order
-    std::vector<MinimizeProduct> primeImplicants;  // PI#1, PI#2, ... of the chart
-    std::string result;                            // the result line: "f(a,b,c) = c"
+    std::string name;                                // "f", or the PLA output's name
+    std::vector<std::string> inputs;                 // the input names, most significant first
+    std::vector<MinimizeProduct> products;           // the chosen cover, in the result's order
+    std::vector<MinimizeProduct> primeImplicants;    // PI#1, PI#2, ... of the chart
+    std::string result;                              // the result line: "f(a,b,c) = c"
     std::optional<MinimizeCertificate> certificate;  // with CoverMode::kExact
 };
 
 // The outcome of one call: every output, or the refusal.
 struct MinimizeResult {
     bool accepted = false;
-    std::string message;                // the refusal, without "qmsop: "
-    std::vector<std::string> warnings;  // the reader's warnings, without "qmsop: warning: "
+    std::string message;                  // the refusal, without "qmsop: "
+    std::vector<std::string> warnings;    // the reader's warnings, without "qmsop: warning: "
     std::vector<MinimizeOutput> outputs;  // one for a function, one per output of a PLA
 };
 

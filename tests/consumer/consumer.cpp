@@ -11,7 +11,8 @@ int main()
 {
     qmsop::RunOptions options;
     options.cover = qmsop::CoverMode::kExact;
-    const qmsop::MinimizeResult result = qmsop::Minimize({{"a", "b", "c"}, {1, 3, 5, 7}, {0}}, options);
+    const qmsop::MinimizeResult result =
+        qmsop::Minimize({{"a", "b", "c"}, {1, 3, 5, 7}, {0}}, options);
     if (!result.accepted || result.outputs.size() != 1) {
         return 1;
     }
