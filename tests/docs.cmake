@@ -7,11 +7,6 @@
 add_test(NAME docs.examples
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/doc_examples_test.sh $<TARGET_FILE:qmsop>
           ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/man/qmsop.1)
-# The README's Python sessions use the module, when it is built.
-if(TARGET qmsop_python)
-  set_tests_properties(docs.examples PROPERTIES
-                       ENVIRONMENT QMSOP_PYTHON_DIR=$<TARGET_FILE_DIR:qmsop_python>)
-endif()
 
 # The manual page renders without a warning.
 add_test(NAME docs.man_lint
@@ -23,6 +18,12 @@ set_tests_properties(docs.man_lint PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME docs.install
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
           ${PROJECT_SOURCE_DIR})
+
+# The README's Python sessions use the module, when it is built.
+if(TARGET qmsop_python)
+  set_tests_properties(docs.examples docs.install PROPERTIES
+                       ENVIRONMENT QMSOP_PYTHON_DIR=$<TARGET_FILE_DIR:qmsop_python>)
+endif()
 
 # cpack -G DEB: the package's files, control data and documentation; in a
 # hardened build, no path of the build machine in it. Then lintian on the

@@ -25,12 +25,14 @@ trap 'rm -rf "$prefix"' EXIT
 }
 rm -f "$prefix.log"
 
-# The library's directory (lib, or lib/MULTIARCH under /usr) is written LIBDIR.
-installed=$(cd "$prefix" && find . -type f | sed 's#^\./lib\(/[^/]*-linux-[^/]*\)\{0,1\}/#./LIBDIR/#' |
-    sort)
+# The library's directory (lib, or lib/MULTIARCH) is written LIBDIR, the
+# build type in the name of the CMake package's targets file CONFIG.
+installed=$(cd "$prefix" && find . -type f |
+    sed -e 's#^\./lib\(/[^/]*-linux-[^/]*\)\{0,1\}/#./LIBDIR/#' \
+        -e 's#/qmsopTargets-[a-z]*\.cmake$#/qmsopTargets-CONFIG.cmake#' | sort)
 expected="./LIBDIR/cmake/qmsop/qmsopConfig.cmake
 ./LIBDIR/cmake/qmsop/qmsopConfigVersion.cmake
-./LIBDIR/cmake/qmsop/qmsopTargets-release.cmake
+./LIBDIR/cmake/qmsop/qmsopTargets-CONFIG.cmake
 ./LIBDIR/cmake/qmsop/qmsopTargets.cmake
 ./LIBDIR/libqmsop.a
 ./LIBDIR/pkgconfig/qmsop.pc
