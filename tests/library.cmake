@@ -7,8 +7,10 @@ target_link_libraries(qmsop_minimize_api_tests PRIVATE qmsop::core GTest::gtest 
 target_compile_options(qmsop_minimize_api_tests PRIVATE -Wall -Wextra -Wpedantic)
 gtest_discover_tests(qmsop_minimize_api_tests DISCOVERY_TIMEOUT 60)
 
-add_test(NAME library.install_consumer
+# With the installation tests (docs.*): it installs the build tree, and a
+# sanitizer build's library would need the sanitizers in the consumer too.
+add_test(NAME docs.library_consumer
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/library_install_test.sh ${CMAKE_COMMAND}
           ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
-set_tests_properties(library.install_consumer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+set_tests_properties(docs.library_consumer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                      RESOURCE_LOCK qmsop_build_tree)
