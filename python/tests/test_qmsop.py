@@ -12,6 +12,8 @@ import json
 import os
 import random
 import subprocess
+import sys
+import threading
 
 import pytest
 
@@ -111,6 +113,34 @@ def test_threads_minimise_side_by_side():
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         together = list(pool.map(lambda f: qmsop.minimize(*f, exact=True).result, functions))
     assert together == alone
+
+
+def test_the_gil_is_released_while_it_minimises():
+    # With a switch interval of an hour no thread is made to give up the GIL:
+    # the main thread runs again during the worker's call only if the call
+    # releases it. The call lasts half a second (its time limit), far longer
+    # than a thread takes to wake up.
+    rng = random.Random(5)
+    on = [p for p in range(1 << 11) if rng.random() < 0.5]
+    started = threading.Event()
+    done = []
+
+    def work():
+        started.set()
+        qmsop.minimize(on, exact=True, time_limit=0.5)
+        done.append(True)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(3600)
+    try:
+        worker = threading.Thread(target=work)
+        worker.start()
+        started.wait()
+        during_the_call = not done
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert during_the_call
 
 
 def sympy_or_skip():
