@@ -6,7 +6,8 @@
 # directory, then
 #   contents  checks that it installs exactly the program, its manual page,
 #             the trace's JSON Schema and the documentation (README.md,
-#             copyright, changelog.gz), that its
+#             copyright, changelog.gz), that qmsop-dev installs exactly the
+#             library's files, that its
 #             control data, copyright file and changelog are in order, and that
 #             the packaged program runs; when HARDENED is 1, also that no file
 #             of it holds the path of the source or the build tree;
@@ -96,6 +97,31 @@ if [ "$files" != "$expected" ]; then
     echo "$expected"
     echo "in the package:"
     echo "$files"
+    exit 1
+fi
+
+# The library's package: the headers, the static library, its CMake package
+# and pkg-config file under the architecture's directory, and its own
+# copyright and changelog.
+dev_files=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ { print $NF }' |
+    sed 's#^\./usr/lib/[^/]*-linux-[^/]*/#./usr/LIBDIR/#' | sort)
+dev_expected="./usr/LIBDIR/cmake/qmsop/qmsopConfig.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopConfigVersion.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopTargets-release.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopTargets.cmake
+./usr/LIBDIR/libqmsop.a
+./usr/LIBDIR/pkgconfig/qmsop.pc
+./usr/include/qmsop/api/minimize.h
+./usr/include/qmsop/run/options.h
+./usr/include/qmsop/run/run.h
+./usr/share/doc/qmsop-dev/changelog.gz
+./usr/share/doc/qmsop-dev/copyright"
+if [ "$dev_files" != "$dev_expected" ]; then
+    echo "FAIL: the contents of qmsop-dev differ"
+    echo "expected:"
+    echo "$dev_expected"
+    echo "in the package:"
+    echo "$dev_files"
     exit 1
 fi
 
