@@ -10,7 +10,8 @@
 #             library's files, that its
 #             control data, copyright file and changelog are in order, and that
 #             the packaged program runs; when HARDENED is 1, also that no file
-#             of it holds the path of the source or the build tree;
+#             of it (or of qmsop-dev) holds the path of the source or the
+#             build tree;
 #   lintian   runs `lintian --pedantic` on it and on the library's package
 #             qmsop-dev: any error or warning fails.
 #             Skipped when lintian is missing, or when HARDENED is not 1 (a
@@ -146,6 +147,8 @@ esac
 
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
+# (the library's package beside it, for the check of the build's paths below)
+dpkg-deb -x "$dev" "$out/root"
 doc=$out/root/usr/share/doc/qmsop
 
 # The documentation: the README of the source tree, the licence in Debian's
