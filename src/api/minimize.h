@@ -15,8 +15,9 @@
 // Every input goes through the program's own readers, so it is accepted,
 // warned about and refused exactly as the command line does; a refusal comes
 // back as a value (accepted false and the message), never as an exception.
-// Of the options only cover, timeLimitSeconds, strict, name and stop are
-// looked at; the others belong to the text formats of qmsop::Run.
+// Of the options only cover, timeLimitSeconds, strict, name and stop (and
+// input, by MinimizeLine) are looked at; the others belong to the text
+// formats of qmsop::Run.
 //
 // Cost: that of the tabulation and cover of each output (as qmsop::Run
 // without the report), plus the products' text. Invariant: the products and
