@@ -64,6 +64,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${QMSOP_COPYRIGHT} @ONLY)
 add_custom_target(qmsop_doc ALL DEPENDS ${QMSOP_MAN_PAGE} ${QMSOP_CHANGELOG}.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${QMSOP_COPYRIGHT} ${QMSOP_CHANGELOG}.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The library's package has its own copy of the copyright and the changelog.
+install(FILES ${QMSOP_COPYRIGHT} ${QMSOP_CHANGELOG}.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/qmsop-dev COMPONENT dev)
 
 # The Debian package: everything above, installed under /usr.
 set(CPACK_GENERATOR DEB)
@@ -94,4 +97,22 @@ endif()
 set(CPACK_QMSOP_RELEASE_EPOCH ${QMSOP_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-pre-build.cmake)
+# Two packages: qmsop (the program, component "program") and qmsop-dev (the
+# library, component "dev": cmake/library.cmake).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program dev)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME qmsop)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME qmsop-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# (cpack puts CPACK_PACKAGE_DESCRIPTION_SUMMARY in front, as the synopsis of both.)
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+    "This package holds the C++ library of qmsop: its headers, the static library,
+a CMake package (find_package(qmsop) gives qmsop::qmsop) and a pkg-config
+file (qmsop.pc). A program minimises a function, a function line or a PLA
+text and gets the products as cubes, the prime implicants and the exact
+cover's certificate as values.")
+if(QMSOP_CLP_LIB_FOUND)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "coinor-libclp-dev, pkgconf | pkg-config")
+endif()
 include(CPack)

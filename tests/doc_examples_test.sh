@@ -12,7 +12,11 @@
 # empty line is part of the output.
 #
 # Each command runs under sh in a scratch directory where both `qmsop` (on
-# PATH) and `build/qmsop` are the program QMSOP.
+# PATH) and `build/qmsop` are the program QMSOP, and (from the folder where
+# the sessions run) `build/python` is the folder QMSOP_PYTHON_DIR (the
+# environment's) that holds the Python module. A
+# session's command that names build/python is skipped, with a note, when
+# QMSOP_PYTHON_DIR is not set (under CI=true it fails).
 set -eu
 
 if [ $# -lt 2 ]; then
@@ -35,6 +39,11 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin" "$scratch/build" "$scratch/run"
 ln -s "$qmsop" "$scratch/bin/qmsop"
 ln -s "$qmsop" "$scratch/build/qmsop"
+# The sessions run in run/, where build/python is the module's folder.
+if [ -n "${QMSOP_PYTHON_DIR:-}" ]; then
+    mkdir "$scratch/run/build"
+    ln -s "$QMSOP_PYTHON_DIR" "$scratch/run/build/python"
+fi
 
 failures=0
 for doc in "$@"; do
@@ -89,6 +98,17 @@ for doc in "$@"; do
     i=1
     while [ "$i" -le "$count" ]; do
         cmd=$(cat "$cases/$i.cmd")
+        case $cmd in
+            *build/python*)
+                if [ -z "${QMSOP_PYTHON_DIR:-}" ]; then
+                    printf 'skip %s: $ %s (no Python module: QMSOP_PYTHON_DIR is not set)\n' \
+                        "$doc" "$cmd"
+                    [ "${CI:-}" != true ] || failures=$((failures + 1))
+                    i=$((i + 1))
+                    continue
+                fi
+                ;;
+        esac
         (cd "$scratch/run" && PATH="$scratch/bin:$PATH" LC_ALL=C sh -c "$cmd") \
             > "$cases/$i.got" 2>&1 < /dev/null || true
         if cmp -s "$cases/$i.out" "$cases/$i.got"; then

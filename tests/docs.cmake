@@ -19,6 +19,12 @@ add_test(NAME docs.install
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
           ${PROJECT_SOURCE_DIR})
 
+# The README's Python sessions use the module, when it is built.
+if(TARGET qmsop_python)
+  set_tests_properties(docs.examples docs.install PROPERTIES
+                       ENVIRONMENT QMSOP_PYTHON_DIR=$<TARGET_FILE_DIR:qmsop_python>)
+endif()
+
 # cpack -G DEB: the package's files, control data and documentation; in a
 # hardened build, no path of the build machine in it. Then lintian on the
 # package of a hardened build (skipped without lintian, or in a build without

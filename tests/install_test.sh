@@ -3,9 +3,11 @@
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 #
 # Installs the build into a temporary prefix with `cmake --install`, checks
-# that exactly the program, its manual page, the documentation and the
-# trace's JSON Schema were installed (in the default GNU directories: bin,
-# share/man, share/doc/qmsop, share/qmsop), and runs the installed program on
+# that exactly the program, its manual page, the documentation, the
+# trace's JSON Schema and the library (headers, libqmsop.a, its CMake package
+# and qmsop.pc, its copyright and changelog) were installed (in the default
+# GNU directories: bin, share/man, share/doc/qmsop, share/qmsop, include/qmsop,
+# lib, share/doc/qmsop-dev), and runs the installed program on
 # the example sessions of README.md.
 set -eu
 cmake=$1
@@ -23,8 +25,23 @@ trap 'rm -rf "$prefix"' EXIT
 }
 rm -f "$prefix.log"
 
-installed=$(cd "$prefix" && find . -type f | sort)
-expected="./bin/qmsop
+# The library's directory (lib, or lib/MULTIARCH) is written LIBDIR, the
+# build type in the name of the CMake package's targets file CONFIG.
+installed=$(cd "$prefix" && find . -type f |
+    sed -e 's#^\./lib\(/[^/]*-linux-[^/]*\)\{0,1\}/#./LIBDIR/#' \
+        -e 's#/qmsopTargets-[a-z]*\.cmake$#/qmsopTargets-CONFIG.cmake#' | sort)
+expected="./LIBDIR/cmake/qmsop/qmsopConfig.cmake
+./LIBDIR/cmake/qmsop/qmsopConfigVersion.cmake
+./LIBDIR/cmake/qmsop/qmsopTargets-CONFIG.cmake
+./LIBDIR/cmake/qmsop/qmsopTargets.cmake
+./LIBDIR/libqmsop.a
+./LIBDIR/pkgconfig/qmsop.pc
+./bin/qmsop
+./include/qmsop/api/minimize.h
+./include/qmsop/run/options.h
+./include/qmsop/run/run.h
+./share/doc/qmsop-dev/changelog.gz
+./share/doc/qmsop-dev/copyright
 ./share/doc/qmsop/README.md
 ./share/doc/qmsop/changelog.gz
 ./share/doc/qmsop/copyright

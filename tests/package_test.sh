@@ -6,11 +6,14 @@
 # directory, then
 #   contents  checks that it installs exactly the program, its manual page,
 #             the trace's JSON Schema and the documentation (README.md,
-#             copyright, changelog.gz), that its
+#             copyright, changelog.gz), that qmsop-dev installs exactly the
+#             library's files, that its
 #             control data, copyright file and changelog are in order, and that
 #             the packaged program runs; when HARDENED is 1, also that no file
-#             of it holds the path of the source or the build tree;
-#   lintian   runs `lintian --pedantic` on it: any error or warning fails.
+#             of it (or of qmsop-dev) holds the path of the source or the
+#             build tree;
+#   lintian   runs `lintian --pedantic` on it and on the library's package
+#             qmsop-dev: any error or warning fails.
 #             Skipped when lintian is missing, or when HARDENED is not 1 (a
 #             build without the hardening flags, such as Debug or a sanitizer
 #             build, whose package lintian rightly finds unhardened).
@@ -60,10 +63,16 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 1
 fi
 deb=$1
+set -- "$out"/qmsop-dev_*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    echo "FAIL: expected one qmsop-dev_*.deb (the library) in the output, found: $*"
+    exit 1
+fi
+dev=$1
 
 if [ "$mode" = lintian ]; then
     # lintian's own notes (such as running as root) go to standard error.
-    report=$(lintian --pedantic "$deb" 2> "$out/lintian.err") || true
+    report=$(lintian --pedantic "$deb" "$dev" 2> "$out/lintian.err") || true
     printf '%s\n' "$report"
     if [ -s "$out/lintian.err" ]; then
         sed 's/^/lintian: /' "$out/lintian.err"
@@ -92,6 +101,31 @@ if [ "$files" != "$expected" ]; then
     exit 1
 fi
 
+# The library's package: the headers, the static library, its CMake package
+# and pkg-config file under the architecture's directory, and its own
+# copyright and changelog.
+dev_files=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ { print $NF }' |
+    sed 's#^\./usr/lib/[^/]*-linux-[^/]*/#./usr/LIBDIR/#' | sort)
+dev_expected="./usr/LIBDIR/cmake/qmsop/qmsopConfig.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopConfigVersion.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopTargets-release.cmake
+./usr/LIBDIR/cmake/qmsop/qmsopTargets.cmake
+./usr/LIBDIR/libqmsop.a
+./usr/LIBDIR/pkgconfig/qmsop.pc
+./usr/include/qmsop/api/minimize.h
+./usr/include/qmsop/run/options.h
+./usr/include/qmsop/run/run.h
+./usr/share/doc/qmsop-dev/changelog.gz
+./usr/share/doc/qmsop-dev/copyright"
+if [ "$dev_files" != "$dev_expected" ]; then
+    echo "FAIL: the contents of qmsop-dev differ"
+    echo "expected:"
+    echo "$dev_expected"
+    echo "in the package:"
+    echo "$dev_files"
+    exit 1
+fi
+
 status=0
 fail() {
     echo "FAIL: $*"
@@ -113,6 +147,8 @@ esac
 
 mkdir "$out/root"
 dpkg-deb -x "$deb" "$out/root"
+# (the library's package beside it, for the check of the build's paths below)
+dpkg-deb -x "$dev" "$out/root"
 doc=$out/root/usr/share/doc/qmsop
 
 # The documentation: the README of the source tree, the licence in Debian's

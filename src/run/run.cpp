@@ -23,6 +23,7 @@
 #include "io/verilog.h"
 #include "run/auto_input.h"
 #include "run/multi_output.h"
+#include "run/range.h"
 #include "tabulation/mccluskey.h"
 #include "tabulation/pos.h"
 #include "tabulation/quine.h"
@@ -48,31 +49,6 @@ bool IsSkipped(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r");
     return first == std::string::npos || text[first] == '#';
-}
-
-// The function with every number at or above 2^n replaced by its lowest n
-// bits, the point it names in the result (the tabulation of the default run
-// groups and writes each number by those bits); the function itself when
-// every number is below 2^n.
-BooleanFunction WithinRange(const BooleanFunction& func)
-{
-    if (func.numVars() >= 32) {
-        return func;
-    }
-    const std::uint32_t mask = (std::uint32_t{1} << func.numVars()) - 1;
-    const auto outside = [mask](std::uint32_t v) { return (v & ~mask) != 0; };
-    if (std::none_of(func.minterms.begin(), func.minterms.end(), outside) &&
-        std::none_of(func.dontCares.begin(), func.dontCares.end(), outside)) {
-        return func;
-    }
-    BooleanFunction within = func;
-    for (std::uint32_t& v : within.minterms) {
-        v &= mask;
-    }
-    for (std::uint32_t& v : within.dontCares) {
-        v &= mask;
-    }
-    return within;
 }
 
 // One function to minimise, as read, with what the formats say about it.
