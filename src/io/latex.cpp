@@ -268,7 +268,7 @@ void WriteLatex(std::ostream& out, const Worksheet& sheet, const TypesetContext&
 {
     if (!context.refusal.empty()) {
         out << Comment(context.refusal) << "\\par\\noindent " << LatexText(context.refusal)
-            << "\\par\n\n";
+            << "\\par\\bigskip\n\n";
         return;
     }
     const LatexComplement style = context.complement;
@@ -286,7 +286,7 @@ void WriteLatex(std::ostream& out, const Worksheet& sheet, const TypesetContext&
         }
     }
     WriteResult(out, sheet, context);
-    out << '\n';
+    out << "\\bigskip\n\n";
 }
 
 }  // namespace qmsop
