@@ -205,7 +205,7 @@ void WriteChart(std::ostream& out, const Worksheet& sheet, LatexComplement style
 void WriteResult(std::ostream& out, const Worksheet& sheet, const TypesetContext& context)
 {
     const LatexComplement style = context.complement;
-    if (sheet.form == CoverForm::kProductOfSums) {
+    if (sheet.form == CoverForm::kProductOfSums && !context.resultOnly) {
         out << "\\noindent$" << Head(sheet, true, style) << " = "
             << Expression(sheet, CoverForm::kSumOfProducts, style) << "$\\par\n";
     }

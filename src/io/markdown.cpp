@@ -84,7 +84,7 @@ void WriteChart(std::ostream& out, const Worksheet& sheet)
 void WriteResult(std::ostream& out, const Worksheet& sheet, const TypesetContext& context)
 {
     out << "**Result:** ";
-    if (sheet.form == CoverForm::kProductOfSums) {
+    if (sheet.form == CoverForm::kProductOfSums && !context.resultOnly) {
         out << MarkdownText(ResultText(sheet, true, CoverForm::kSumOfProducts)) << ", so ";
     }
     out << MarkdownText(ResultText(sheet, false, sheet.form)) << "\n\n";
