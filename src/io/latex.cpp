@@ -66,8 +66,7 @@ std::string Literal(const std::vector<std::string>& names, std::uint32_t v, bool
 }
 
 // The product of `cube` in math mode: "\overline{a}\,b"; "1" without literals.
-std::string Product(const Cube& cube, const std::vector<std::string>& names,
-                    LatexComplement style)
+std::string Product(const Cube& cube, const std::vector<std::string>& names, LatexComplement style)
 {
     std::string text;
     bool previousBar = false;
@@ -89,9 +88,8 @@ std::string Product(const Cube& cube, const std::vector<std::string>& names,
 std::string Sum(const Cube& cube, const std::vector<std::string>& names, LatexComplement style)
 {
     std::string text = "(";
-    AppendLiterals(text, cube, CoverForm::kProductOfSums, " + ", [&](std::uint32_t v, bool bar) {
-        text += Literal(names, v, bar, style);
-    });
+    AppendLiterals(text, cube, CoverForm::kProductOfSums, " + ",
+                   [&](std::uint32_t v, bool bar) { text += Literal(names, v, bar, style); });
     return text + ")";
 }
 
@@ -219,7 +217,8 @@ void WriteResult(std::ostream& out, const Worksheet& sheet, const TypesetContext
 // The echo line as a comment: every byte kept but line ends.
 std::string Comment(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return "% " + text + "\n";
 }
 
@@ -232,7 +231,8 @@ std::string LatexText(std::string_view text)
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             escaped += '?';
-            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            while (i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
                 ++i;  // the rest of one UTF-8 character
             }
         } else if (byte < ' ' || byte == 127) {
@@ -251,8 +251,8 @@ std::string LatexMathName(std::string_view name)
     const auto letters = static_cast<std::size_t>(
         std::find_if_not(name.begin(), name.end(), IsLetter) - name.begin());
     const bool digitsAfter =
-        letters < name.size() && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters),
-                                             name.end(), IsDigit);
+        letters < name.size() &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), IsDigit);
     if (letters == 0 || (letters < name.size() && !digitsAfter)) {
         return "\\mbox{" + LatexText(name) + "}";
     }
@@ -273,9 +273,8 @@ void WriteLatex(std::ostream& out, const Worksheet& sheet, const TypesetContext&
     }
     const LatexComplement style = context.complement;
     if (!context.resultOnly) {
-        out << Comment(sheet.read.echo)
-            << "\\par\\noindent" << EchoMath(sheet, sheet.read, false, style)
-            << "\\par\\medskip\n";
+        out << Comment(sheet.read.echo) << "\\par\\noindent"
+            << EchoMath(sheet, sheet.read, false, style) << "\\par\\medskip\n";
         if (sheet.complement) {
             out << "\\noindent Minimised: the complement, "
                 << EchoMath(sheet, *sheet.complement, true, style) << "\\par\\medskip\n";
