@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct Case {
     qmsop::RunStatus status = qmsop::RunStatus::kAccepted;
     bool latexOnly = false;  // an option of the LaTeX alone
 };
+
+// Names a case in the test's output (its options print as bytes otherwise).
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 qmsop::RunOptions With(void (*set)(qmsop::RunOptions&))
 {
