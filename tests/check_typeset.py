@@ -5,7 +5,9 @@
     check_typeset.py latex QMSOP GOLDEN_DIR
     check_typeset.py markdown QMSOP
 
-latex     every NAME.tex of GOLDEN_DIR (tests/golden-typeset, byte for byte
+latex     the result lines of the functions below (--latex-complement both
+          ways, --pos, --exact, random functions) say, in the text's notation,
+          what the JSON trace's result says; every NAME.tex of GOLDEN_DIR (tests/golden-typeset, byte for byte
           what qmsop::Run writes) compiles with pdflatex inside a bare
           article, without an error or a missing glyph; and the LaTeX that
           QMSOP writes for the README's example, f(a,b,c) = m(1,3,5,7) + d(0),
@@ -96,11 +98,40 @@ def compile_latex(pdflatex, fragment, work):
     return max(int(c) for c in counts), log, None
 
 
+def latex_result_as_text(fragment):
+    """The result lines of a fragment in the text's notation: \\overline{x}
+    as x', the thin spaces dropped."""
+    lines = []
+    for line in fragment.splitlines():
+        math = re.fullmatch(r"\\noindent\$(.*)\$\\par", line)
+        if math:
+            text = re.sub(r"\\overline\{([^{}]*)\}", r"\1'", math.group(1))
+            lines.append(text.replace("\\,", ""))
+    return lines
+
+
+def check_latex_results(qmsop):
+    """The result lines of random functions, in both complement styles, sum
+    and product, against the JSON trace's result line (a constant as 0 or 1)."""
+    failures = 0
+    for name, text, args in markdown_cases():
+        docs = [json.loads(line) for line in run(qmsop, text, "--format=json", *args).splitlines()]
+        wanted = [expected_result(doc).removeprefix("Result: ") for doc in docs]
+        for style in ("overline", "prime"):
+            fragment = run(qmsop, text, "--format=latex", f"--latex-complement={style}", "-r", *args)
+            got = latex_result_as_text(fragment)
+            if got != wanted:
+                failures += fail(f"{name} ({style}): the LaTeX results {got} != {wanted}")
+    if not failures:
+        print("ok: the LaTeX result lines say what the JSON trace says")
+    return failures
+
+
 def check_latex(qmsop, golden_dir):
+    failures = check_latex_results(qmsop)
     pdflatex = shutil.which("pdflatex")
     if pdflatex is None:
-        return skip("pdflatex is not installed (apt-get install texlive-latex-base)")
-    failures = 0
+        return 1 if failures else skip("pdflatex is not installed (apt-get install texlive-latex-base)")
     with tempfile.TemporaryDirectory() as scratch:
         work = Path(scratch)
         for tex in sorted(Path(golden_dir).glob("*.tex")):
@@ -214,6 +245,7 @@ def markdown_cases():
         ("four variables, exact", "f(a,b,c,d) = m(0,1,2,5,6,7,8,9,10,14)\n", ["--exact"]),
         ("don't-cares", "f(w,x,y,z) = m(2,3,7,9,11,13) + d(1,10,15)\n", []),
         ("product of sums", "f(a,b,c) = m(0,1,2,5) + d(6,7)\n", ["--pos"]),
+        ("product of sums, exact", "f(a,b,c,d) = m(0,1,2,5,8,9,10) + d(15)\n", ["--pos", "-x"]),
         ("constants", "f(a,b) = m()\nf(a) = m(0,1)\n", ["--all"]),
     ]
     rng = random.Random(20)
