@@ -93,6 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name":"b"}]},"result":{"form":"pos","constant":null,"cubes":["-1"]}})"
                    "\n",
                    "1010"},
+        ReaderCase{"markdown_sop_escaped", OutputFormat::kMarkdown, false,
+                   "### f(a\\_1,b) = m(1) + d()\n\n**Result:** f(a\\_1,b) = a\\_1'b\n\n", "0100"},
+        ReaderCase{"markdown_constant_one", OutputFormat::kMarkdown, false,
+                   "**Result:** f(a) = 1\n", "11"},
+        ReaderCase{"markdown_pos_after_complement", OutputFormat::kMarkdown, true,
+                   "**Result:** f'(a,b) = ab, so f(a,b) = (a' + b')\n", "1110"},
+        ReaderCase{"markdown_not_a_result", OutputFormat::kMarkdown, false, "**Result:** nothing\n",
+                   ""},
         ReaderCase{"json_constant_against_cubes", OutputFormat::kJson, false,
                    R"({"accepted":true,"function":{"name":"f","variables":[]},)"
                    R"("result":{"form":"sop","constant":0,"cubes":[""]}})"
@@ -166,7 +174,7 @@ const Input kInputs[] = {
 };
 
 constexpr OutputFormat kFormats[] = {OutputFormat::kText, OutputFormat::kJson, OutputFormat::kPla,
-                                     OutputFormat::kVerilog};
+                                     OutputFormat::kVerilog, OutputFormat::kMarkdown};
 
 using RunCase = std::tuple<Input, OutputFormat, CoverMode, bool, bool>;
 
@@ -198,7 +206,8 @@ TEST_P(EveryFormat, ReadsBackAsTheInput)
 
 std::string RunCaseName(const testing::TestParamInfo<RunCase>& info)
 {
-    static const char* const kFormatNames[] = {"text", "json", "pla", "verilog"};
+    static const char* const kFormatNames[] = {"text",    "json",  "pla",
+                                               "verilog", "latex", "markdown"};
     const RunCase& c = info.param;
     return std::string(std::get<0>(c).label) + "_" +
            kFormatNames[static_cast<int>(std::get<1>(c))] +

@@ -3,10 +3,14 @@
 //
 // Messages in:  {id, kind: "trace", line, options}     a run with the JSON trace
 //               {id, kind: "file", line, options, format}  a whole output as a file
-//   options: {cover: "greedy"|"exact", timeLimit: seconds, pos: bool, traceLimit: n}
-//   format:  "text" | "json" | "pla" | "verilog"
+//   options: {cover: "greedy"|"exact", timeLimit: seconds, pos: bool, traceLimit: n,
+//             input: "auto" (the reader picked by content) | "function"}
+//   format:  "text" | "json" | "pla" | "verilog" | "latex" | "markdown"
 // Messages out: {type: "ready"} once the module is loaded, then per request
-//               {id, type: "trace", status, trace}   the parsed JSON document
+//               {id, type: "trace", status, trace, readAs, functions}
+//                 the first function's JSON document, how the input was read
+//                 ("expressions", "a truth table", ...; null for the function
+//                 line) and how many functions it holds
 //               {id, type: "file", status, blob}     the output, as a Blob
 //               {id, type: "error", message}  the worker must then be restarted
 // The page cancels a run by terminating this worker and starting a new one.
@@ -15,7 +19,7 @@
 
 importScripts('qmsop_web.js');
 
-const FORMATS = { text: 0, json: 1, pla: 2, verilog: 3 };
+const FORMATS = { text: 0, json: 1, pla: 2, verilog: 3, latex: 4, markdown: 5 };
 const STATUSES = ['accepted', 'refused', 'read error', 'write error'];
 
 // The output of the run in progress: chunks, and for a file, Blobs of the
@@ -25,6 +29,8 @@ let parts = [];
 let partsSize = 0;
 let folded = null;
 const FOLD_SIZE = 32 << 20;
+// The run's messages (qmsop: note: ..., warnings, refusals), one per line.
+let messages = '';
 
 const engine = createQmsop({
   onOutput(bytes) {
@@ -36,6 +42,9 @@ const engine = createQmsop({
       partsSize = 0;
     }
   },
+  onMessages(bytes) {
+    messages = new TextDecoder().decode(bytes);
+  },
 });
 
 // Runs the library once and returns its status and output: the chunks, or
@@ -44,6 +53,7 @@ function run(module, line, options, format, asFile = false) {
   parts = [];
   partsSize = 0;
   folded = asFile ? [] : null;
+  messages = '';
   const size = module.lengthBytesUTF8(line) + 1;
   const input = module._malloc(size);
   module.stringToUTF8(line, input, size);
@@ -56,6 +66,7 @@ function run(module, line, options, format, asFile = false) {
       Number(options.timeLimit) || 0,
       options.pos ? 1 : 0,
       Number(options.traceLimit) || 0,
+      options.input === 'function' ? 0 : 1,
     );
   } finally {
     module._free(input);
@@ -77,8 +88,17 @@ onmessage = async (event) => {
     const module = await engine;
     if (kind === 'trace') {
       const { status, output } = run(module, line, options, 'json');
-      const text = new TextDecoder().decode(concat(output));
-      postMessage({ id, type: 'trace', status, trace: JSON.parse(text) });
+      // One JSON document per line: a PLA or a table may hold several functions.
+      const documents = new TextDecoder().decode(concat(output)).split('\n').filter(Boolean);
+      const note = / is read as (.*) \(--input=auto\)$/m.exec(messages);
+      postMessage({
+        id,
+        type: 'trace',
+        status,
+        trace: JSON.parse(documents[0]),
+        readAs: note ? note[1] : null,
+        functions: documents.length,
+      });
     } else {
       const { status, output } = run(module, line, options, format, true);
       postMessage({ id, type: 'file', status, blob: new Blob(output) });

@@ -30,6 +30,7 @@ enum LongOnly : int {
     kName,
     kMissingDontCare,
     kMultiOutput,
+    kLatexComplement,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -47,6 +48,7 @@ constexpr option kLongOptions[] = {
     {"name", required_argument, nullptr, kName},
     {"missing-dc", no_argument, nullptr, kMissingDontCare},
     {"multi-output", no_argument, nullptr, kMultiOutput},
+    {"latex-complement", required_argument, nullptr, kLatexComplement},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -172,9 +174,23 @@ std::string Apply(int code, const char* argument, CommandLine& line)
                 options.format = OutputFormat::kPla;
             } else if (value == "verilog") {
                 options.format = OutputFormat::kVerilog;
+            } else if (value == "latex") {
+                options.format = OutputFormat::kLatex;
+            } else if (value == "markdown") {
+                options.format = OutputFormat::kMarkdown;
             } else {
-                return Invalid(value, "format", "text, json, pla or verilog");
+                return Invalid(value, "format", "text, json, pla, verilog, latex or markdown");
             }
+            break;
+        case kLatexComplement:
+            if (value == "overline") {
+                options.latexComplement = LatexComplement::kOverline;
+            } else if (value == "prime") {
+                options.latexComplement = LatexComplement::kPrime;
+            } else {
+                return Invalid(value, "latex-complement", "overline or prime");
+            }
+            line.latexComplementGiven = true;
             break;
         case kInput:
             line.inputGiven = true;
@@ -222,6 +238,26 @@ std::string Apply(int code, const char* argument, CommandLine& line)
     return {};
 }
 
+// The value of --format that gives `format`.
+std::string_view FormatName(OutputFormat format)
+{
+    switch (format) {
+        case OutputFormat::kJson:
+            return "json";
+        case OutputFormat::kPla:
+            return "pla";
+        case OutputFormat::kVerilog:
+            return "verilog";
+        case OutputFormat::kLatex:
+            return "latex";
+        case OutputFormat::kMarkdown:
+            return "markdown";
+        case OutputFormat::kText:
+            break;
+    }
+    return "text";
+}
+
 // The options --multi-output cannot go with yet; empty when none.
 std::string MultiOutputConflict(const RunOptions& options)
 {
@@ -234,9 +270,9 @@ std::string MultiOutputConflict(const RunOptions& options)
     if (options.cover == CoverMode::kExact) {
         return "--multi-output cannot be combined with --exact";
     }
-    if (options.format == OutputFormat::kJson || options.format == OutputFormat::kVerilog) {
+    if (options.format != OutputFormat::kText && options.format != OutputFormat::kPla) {
         return "--multi-output writes text or pla only, not --format=" +
-               std::string(options.format == OutputFormat::kJson ? "json" : "verilog");
+               std::string(FormatName(options.format));
     }
     return {};
 }
@@ -251,6 +287,9 @@ std::vector<std::string> Warnings(const CommandLine& line)
     }
     if (line.traceLimitGiven && options.format != OutputFormat::kJson) {
         warnings.emplace_back("--trace-limit has no effect without --format=json");
+    }
+    if (line.latexComplementGiven && options.format != OutputFormat::kLatex) {
+        warnings.emplace_back("--latex-complement has no effect without --format=latex");
     }
     if (options.multiOutput && line.inputGiven && options.input != InputFormat::kPla &&
         options.input != InputFormat::kAuto) {
@@ -337,7 +376,11 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          fewest literals, and state whether it is proven minimal
       --time-limit=SECONDS  search budget of --exact, a decimal number
                          (default 10; 0: none)
-  -f, --format=FORMAT    text (default), json, pla or verilog
+  -f, --format=FORMAT    text (default), json, pla, verilog, latex (a LaTeX
+                         fragment: the working as tables) or markdown
+                         (GitHub-flavoured Markdown tables)
+      --latex-complement=STYLE  a complemented variable in --format=latex:
+                         overline (default) or prime
       --input=FORMAT     function (default), pla, expr (expressions such as
                          f = a'b + c, or sum/product lists), table (a truth
                          table) or auto (picked by content); a FILE named

@@ -22,6 +22,7 @@ struct CommandLine {
     bool inputGiven = false;         // --input was given (else *.pla files are read as PLA)
     bool timeLimitGiven = false;
     bool traceLimitGiven = false;
+    bool latexComplementGiven = false;
     bool help = false;
     bool version = false;
 };

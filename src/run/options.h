@@ -23,7 +23,12 @@ enum class CoverMode : std::uint8_t {
 };
 
 // What the run writes to `out`.
-enum class OutputFormat : std::uint8_t { kText, kJson, kPla, kVerilog };
+// kLatex and kMarkdown write the working as tables (io/latex.h,
+// io/markdown.h).
+enum class OutputFormat : std::uint8_t { kText, kJson, kPla, kVerilog, kLatex, kMarkdown };
+
+// How --format=latex writes a complemented variable: \overline{a} or a'.
+enum class LatexComplement : std::uint8_t { kOverline, kPrime };
 
 // What the run reads from `in`.
 // kExpr, kTable and kAuto are described in io/expr.h, io/table.h and
@@ -49,6 +54,7 @@ struct RunOptions {
     // implicant, prime implicants and chart rows and columns are listed (0:
     // all); the counts stay whole.
     std::uint64_t traceLimit = 0;
+    LatexComplement latexComplement = LatexComplement::kOverline;
     // The name of the function of a function line (its syntax always says
     // f), in every format; a PLA file's outputs keep their own names.
     std::string name = "f";

@@ -14,13 +14,16 @@
 #include "cover/cover.h"
 #include "io/expr.h"
 #include "io/function.h"
+#include "io/latex.h"
 #include "io/lines.h"
+#include "io/markdown.h"
 #include "io/pla.h"
 #include "io/report.h"
 #include "io/solution.h"
 #include "io/table.h"
 #include "io/trace.h"
 #include "io/verilog.h"
+#include "io/worksheet.h"
 #include "run/auto_input.h"
 #include "run/multi_output.h"
 #include "run/range.h"
@@ -285,6 +288,8 @@ private:
         const bool text = options.format == OutputFormat::kText;
         const bool report = text && !options.resultOnly;
         const bool exact = options.cover == CoverMode::kExact;
+        const bool typeset =
+            options.format == OutputFormat::kLatex || options.format == OutputFormat::kMarkdown;
         Quine quine;
         quine.func = pos ? Complement(job.func) : exact ? WithinRange(job.func) : job.func;
         if (report) {
@@ -295,7 +300,8 @@ private:
         // Without a tabulation report or trace, a column is freed once the
         // next one is built.
         TabulationOptions tabulation;
-        tabulation.releaseColumns = !report && options.format != OutputFormat::kJson;
+        tabulation.releaseColumns =
+            !report && options.format != OutputFormat::kJson && !(typeset && !options.resultOnly);
         tabulation.recordPairs = options.format == OutputFormat::kJson;
         quine.FindPrimeImplicants(tabulation);
         stats.tabulateSeconds = SecondsSince(start);
@@ -351,6 +357,22 @@ private:
                 TraceContext context = TraceOf(job);
                 context.certificate = certificate;
                 WriteTrace(out, solution, context);
+                out.flush();
+                break;
+            }
+            case OutputFormat::kLatex:
+            case OutputFormat::kMarkdown: {
+                TypesetContext context;
+                context.refusal = job.refusal ? job.refusalMessage : std::string();
+                context.certificate = certificate ? certificate->text : std::string();
+                context.resultOnly = options.resultOnly;
+                context.complement = options.latexComplement;
+                const Worksheet sheet = WorksheetOf(solution);
+                if (options.format == OutputFormat::kLatex) {
+                    WriteLatex(out, sheet, context);
+                } else {
+                    WriteMarkdown(out, sheet, context);
+                }
                 out.flush();
                 break;
             }

@@ -702,6 +702,58 @@ Outputs ReadTrace(const std::string& text)
     return back;
 }
 
+Outputs ReadMarkdown(const std::string& text, bool pos)
+{
+    constexpr std::string_view kResult = "**Result:** ";
+    constexpr std::string_view kRefused = "**Refused:** ";
+    Outputs back;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(kRefused)) {
+            Output refused;
+            refused.refused = true;
+            back.outputs.push_back(std::move(refused));
+            continue;
+        }
+        if (!line.starts_with(kResult)) {
+            continue;
+        }
+        std::string plain;  // the backslash escapes undone
+        for (std::size_t i = kResult.size(); i < line.size(); ++i) {
+            i += line[i] == '\\' && i + 1 < line.size() ? 1 : 0;
+            plain += line[i];
+        }
+        const std::size_t so = plain.find(", so ");
+        if (pos && so != std::string::npos) {
+            plain.erase(0, so + 5);
+        }
+        Head head;
+        if (!SplitHead(plain, head)) {
+            back.error = "not a result line: " + line;
+            return back;
+        }
+        Output output;
+        const bool constant = head.rest == "0" || head.rest == "1";
+        if (constant &&
+            std::find(head.inputs.begin(), head.inputs.end(), head.rest) == head.inputs.end()) {
+            output.name = head.name;
+            output.inputs = head.inputs;
+            if (head.inputs.size() > kMaxReadBackInputs) {
+                back.error = "result line too wide to read back";
+                return back;
+            }
+            output.values.assign(std::size_t{1} << head.inputs.size(), head.rest == "1");
+        } else {
+            back.error = ReadRightSide(head, pos, output, back.ambiguous);
+            if (!back.error.empty()) {
+                return back;
+            }
+        }
+        back.outputs.push_back(std::move(output));
+    }
+    return back;
+}
+
 Outputs Read(OutputFormat format, const std::string& text, bool pos)
 {
     switch (format) {
@@ -713,6 +765,10 @@ Outputs Read(OutputFormat format, const std::string& text, bool pos)
             return ReadVerilog(text);
         case OutputFormat::kJson:
             return ReadTrace(text);
+        case OutputFormat::kMarkdown:
+            return ReadMarkdown(text, pos);
+        case OutputFormat::kLatex:
+            return {{}, "LaTeX is not read back", false};
     }
     return {};
 }
@@ -807,7 +863,8 @@ std::string CompareAll(const std::vector<Expected>& want, const Outputs& got, Ou
     if (!got.error.empty()) {
         return "the output does not read back: " + got.error;
     }
-    const bool refusalsWrite = format == OutputFormat::kText || format == OutputFormat::kJson;
+    const bool refusalsWrite = format == OutputFormat::kText || format == OutputFormat::kJson ||
+                               format == OutputFormat::kMarkdown;
     std::vector<const Expected*> written;
     for (const Expected& expected : want) {
         if (!expected.refused || refusalsWrite) {
@@ -848,7 +905,7 @@ std::string CheckRun(const std::string& input, const RunOptions& options)
     run.messages = &messages;
     Run(in, out, run);
     const std::vector<Expected> want = ExpectedOf(input, options);
-    if (options.format == OutputFormat::kText) {
+    if (options.format == OutputFormat::kText || options.format == OutputFormat::kMarkdown) {
         for (const Expected& expected : want) {
             if (!PlainName(expected.name.empty() ? "f" : expected.name) ||
                 !std::all_of(expected.inputs.begin(), expected.inputs.end(), PlainName)) {

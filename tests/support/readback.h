@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Read-back of the program's outputs: every format (text result lines, PLA,
-// Verilog, JSON trace) parsed again into the value of each output on every
+// Verilog, JSON trace, Markdown result lines) parsed again into the value of each output on every
 // point, and compared with the function that was read.
 //
 //   const qmsop::readback::Outputs back =
@@ -63,6 +63,10 @@ Outputs ReadPlaDocuments(const std::string& text);
 Outputs ReadVerilog(const std::string& text);
 // Reads the JSON trace, one document per line.
 Outputs ReadTrace(const std::string& text);
+// Reads --format=markdown: its "**Result:** " lines, unescaped, as the text's
+// result lines (with `pos`, the part after ", so "), a right side of 0 or 1
+// as that constant; a "**Refused:** " line as a refused output.
+Outputs ReadMarkdown(const std::string& text, bool pos);
 // The reader of `format`.
 Outputs Read(OutputFormat format, const std::string& text, bool pos);
 

@@ -12,6 +12,7 @@ import { showDiagnostics } from './views/diagnostics.js';
 import { saveFile, writingWhat } from './views/downloads.js';
 import { showFunction } from './views/function.js';
 import { showPrimeImplicants } from './views/primes.js';
+import { showReadAs } from './views/readas.js';
 import { copyResult, showResult } from './views/result.js';
 import { elapsed, setBusy, setRuns, setStatus } from './views/status.js';
 import { highlightImplicant, showTabulation, tabulationKeys } from './views/tabulation.js';
@@ -51,6 +52,7 @@ function readOptions() {
     cover: form.elements.cover.value,
     timeLimit: Math.max(0.1, Number($('time-limit').value) || 10),
     pos: form.elements.form.value === 'pos',
+    input: 'auto',
   };
 }
 
@@ -81,6 +83,7 @@ async function run(state, { keepView = false } = {}) {
     );
     state.line = line;
     show(state, reply.trace, keepView);
+    showReadAs(reply);
     const took = elapsed(state);
     state.runs += 1;
     setRuns(state.runs);
@@ -136,12 +139,19 @@ function show(state, trace, keepView) {
 // ---------------------------------------------------------------------------
 // Wiring.
 
+// The function field shows all its lines, up to 12.
+function fitField() {
+  const field = $('fn');
+  field.rows = Math.min(12, field.value.split('\n').length);
+}
+
 function wireForm(state) {
   const select = $('examples');
   EXAMPLES.forEach((example, k) => select.append(h('option', { value: String(k) }, exampleText(example))));
   select.addEventListener('change', () => {
     if (select.value === '') return;
     $('fn').value = exampleLine(EXAMPLES[Number(select.value)][0]);
+    fitField();
     run(state);
   });
 
@@ -149,7 +159,18 @@ function wireForm(state) {
     event.preventDefault();
     run(state);
   });
-  $('fn').addEventListener('input', () => syncHash($('fn').value));
+  // The field holds several lines (a truth table): Enter runs, Shift+Enter
+  // starts a new line, and the field grows with its lines.
+  const field = $('fn');
+  field.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.shiftKey || event.isComposing) return;
+    event.preventDefault();
+    $('form').requestSubmit();
+  });
+  field.addEventListener('input', () => {
+    fitField();
+    syncHash(field.value);
+  });
   $('cancel').addEventListener('click', () => state.engine.cancel());
   $('copy').addEventListener('click', async () => {
     await copyResult();
@@ -209,6 +230,7 @@ function init() {
     const line = lineFromHash();
     if (line !== $('fn').value) {
       $('fn').value = line;
+      fitField();
       run(state);
     }
   });
@@ -219,6 +241,7 @@ function init() {
   });
   const fromHash = location.hash.length > 1 ? lineFromHash() : null;
   $('fn').value = fromHash ?? EXAMPLES[0][0];
+  fitField();
   run(state);
 }
 

@@ -33,6 +33,23 @@ function cli(line, args = []) {
   return { stdout: run.stdout.toString('latin1'), stderr: run.stderr.toString('utf8'), status: run.status };
 }
 
+// The program as the page runs it: the reader picked by content. Its note
+// ("qmsop: note: standard input is read as expressions (--input=auto)")
+// becomes `readAs`, and the other messages stay in stderr.
+function cliAuto(line, args = []) {
+  const run = cli(line, ['--input=auto', ...args]);
+  const note = /^qmsop: note: standard input is read as (.*) \(--input=auto\)\n/m.exec(run.stderr);
+  assert.ok(note, run.stderr);
+  return { ...run, stderr: run.stderr.replace(note[0], ''), readAs: note[1] };
+}
+
+// The line under the field that says how the input was read.
+function readAsLine(line) {
+  const run = cliAuto(line, ['--format=json']);
+  const trace = JSON.parse(run.stdout.split('\n')[0]);
+  return `Read as ${run.readAs}${trace.accepted ? `: ${trace.function.echo}` : ''}`;
+}
+
 // The parts of the text report that the page shows too.
 function parseReport(stdout) {
   const lines = stdout.split('\n');
@@ -209,8 +226,9 @@ describe('the page against the command line', () => {
     const page = await openPage();
     for (const [k, line] of examples.entries()) {
       await enter(page, line);
-      const want = cli(line);
+      const want = cliAuto(line);
       const got = await shown(page);
+      assert.equal(await page.textContent('#read-as'), readAsLine(line), line);
       await page.screenshot({ path: join(shots, `readme-${String(k + 1).padStart(2, '0')}.png`), fullPage: true });
       const report = parseReport(want.stdout);
       assert.equal(got.result, report.result, line);
@@ -268,9 +286,9 @@ describe('the page against the command line', () => {
 
   test('a refused input: the message under the line and its column marked', async () => {
     const page = await openPage();
-    const line = 'f(a,b) = m(1,2 )';
+    const line = 'f(a,b) = m(1,2;)';
     await enter(page, line);
-    const want = cli(line).stderr.trim().replace(/^qmsop: /, '');
+    const want = cliAuto(line).stderr.trim().replace(/^qmsop: /, '');
     const got = await shown(page);
     assert.equal(got.error, want);
     assert.equal(got.errorColumn, '15');
@@ -281,6 +299,35 @@ describe('the page against the command line', () => {
     // "Show in the line" puts the cursor on the marked character.
     await page.click('#diagnostics .error button');
     assert.deepEqual(await page.$eval('#fn', (input) => [input.selectionStart, document.activeElement === input]), [14, true]);
+    await page.close();
+  });
+
+  test('what a book writes: expressions, sums, maxterms and a truth table, each with how it was read', async () => {
+    const lines = [
+      "f = a'b + c",
+      'Σm(1,2)',
+      'F(A,B,C) = ΠM(0,3)',
+      'Y = !a & b | a & c',
+      'a b c | f\n0 0 0 | 1\n0 0 1 | 0\n0 1 0 | 1\n1 1 1 | 1',
+    ];
+    const page = await openPage();
+    for (const [k, line] of lines.entries()) {
+      await enter(page, line);
+      const want = cliAuto(line);
+      assert.equal(want.status, 0, `${line}: ${want.stderr}`);
+      const report = parseReport(want.stdout);
+      const got = await shown(page);
+      await page.screenshot({ path: join(shots, `auto-${k + 1}.png`), fullPage: true });
+      assert.equal(got.error, null, line);
+      assert.equal(got.echo, report.echo, line);
+      assert.equal(got.result, cliAuto(line, ['-r']).stdout.trim(), line);
+      assert.equal(await page.textContent('#read-as'), readAsLine(line), line);
+      assert.equal(await page.isVisible('#read-as'), true, line);
+    }
+    // The truth table was read as one: several lines, so the field shows them all.
+    assert.match(await page.textContent('#read-as'), /^Read as a truth table: f\(a,b,c\) = m\(0,2,7\) \+ d\(\)$/);
+    assert.equal(await page.$eval('#fn', (field) => field.rows), 5);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
@@ -298,7 +345,7 @@ describe('the page against the command line', () => {
     const line = 'f(a,b,c) = m(0,1,2,5) + d(6,7)';
     const page = await openPage(`#${encodeURIComponent(line)}`);
     const files = {};
-    for (const format of ['text', 'json', 'pla', 'verilog']) {
+    for (const format of ['text', 'json', 'pla', 'verilog', 'latex', 'markdown']) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(`.downloads button[data-format="${format}"]`)]);
       files[format] = readFileSync(await download.path(), 'latin1');
       assert.ok(files[format].length > 0, format);
@@ -307,6 +354,8 @@ describe('the page against the command line', () => {
     assert.equal(files.json, cli(line, ['--format=json']).stdout);
     assert.equal(files.pla, cli(line, ['--format=pla']).stdout);
     assert.equal(files.verilog, cli(line, ['--format=verilog']).stdout);
+    assert.equal(files.latex, cli(line, ['--format=latex']).stdout);
+    assert.equal(files.markdown, cli(line, ['--format=markdown']).stdout);
     await page.close();
   });
 });

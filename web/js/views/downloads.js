@@ -3,11 +3,20 @@
 // file.
 import { h } from '../dom.js';
 
-export const FILE_NAMES = Object.freeze({ text: 'qmsop.txt', json: 'qmsop.json', pla: 'qmsop.pla', verilog: 'qmsop.v' });
+export const FILE_NAMES = Object.freeze({
+  text: 'qmsop.txt',
+  json: 'qmsop.json',
+  pla: 'qmsop.pla',
+  verilog: 'qmsop.v',
+  latex: 'qmsop.tex',
+  markdown: 'qmsop.md',
+});
+
+const WHAT = Object.freeze({ text: 'text report', latex: 'LaTeX', markdown: 'Markdown' });
 
 // What the status line says while the file of `format` is written.
 export function writingWhat(format) {
-  return `Writing the ${format === 'text' ? 'text report' : format.toUpperCase()}`;
+  return `Writing the ${WHAT[format] ?? format.toUpperCase()}`;
 }
 
 // Saves `blob` as the file of `format`; returns the file's name.
