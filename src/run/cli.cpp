@@ -30,6 +30,9 @@ enum LongOnly : int {
     kName,
     kMissingDontCare,
     kMultiOutput,
+    kPerOutput,
+    kPlaType,
+    kCube,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -47,6 +50,9 @@ constexpr option kLongOptions[] = {
     {"name", required_argument, nullptr, kName},
     {"missing-dc", no_argument, nullptr, kMissingDontCare},
     {"multi-output", no_argument, nullptr, kMultiOutput},
+    {"per-output", no_argument, nullptr, kPerOutput},
+    {"pla-type", required_argument, nullptr, kPlaType},
+    {"cube", no_argument, nullptr, kCube},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -143,7 +149,16 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             options.resultOnly = true;
             break;
         case 'x':
+            if (options.cover == CoverMode::kCube) {
+                return "--cube cannot be combined with --exact";
+            }
             options.cover = CoverMode::kExact;
+            break;
+        case kCube:
+            if (options.cover == CoverMode::kExact) {
+                return "--cube cannot be combined with --exact";
+            }
+            options.cover = CoverMode::kCube;
             break;
         case 'h':
             line.help = true;
@@ -161,7 +176,24 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             options.missingDontCare = true;
             break;
         case kMultiOutput:
-            options.multiOutput = true;
+            line.multiOutputGiven = true;  // the default for a PLA
+            break;
+        case kPerOutput:
+            options.perOutput = true;
+            break;
+        case kPlaType:
+            line.plaTypeGiven = true;
+            if (value == "f") {
+                options.plaType = PlaType::kF;
+            } else if (value == "fd") {
+                options.plaType = PlaType::kFd;
+            } else if (value == "fr") {
+                options.plaType = PlaType::kFr;
+            } else if (value == "fdr") {
+                options.plaType = PlaType::kFdr;
+            } else {
+                return Invalid(value, "pla-type", "f, fd, fr or fdr");
+            }
             break;
         case 'f':
             if (value == "text") {
@@ -222,21 +254,14 @@ std::string Apply(int code, const char* argument, CommandLine& line)
     return {};
 }
 
-// The options --multi-output cannot go with yet; empty when none.
-std::string MultiOutputConflict(const RunOptions& options)
+// The options that cannot go together; empty when none.
+std::string Conflict(const RunOptions& options, const CommandLine& line)
 {
-    if (!options.multiOutput) {
-        return {};
+    if (options.perOutput && line.multiOutputGiven) {
+        return "--per-output cannot be combined with --multi-output";
     }
-    if (options.pos) {
-        return "--multi-output cannot be combined with --pos";
-    }
-    if (options.cover == CoverMode::kExact) {
-        return "--multi-output cannot be combined with --exact";
-    }
-    if (options.format == OutputFormat::kJson || options.format == OutputFormat::kVerilog) {
-        return "--multi-output writes text or pla only, not --format=" +
-               std::string(options.format == OutputFormat::kJson ? "json" : "verilog");
+    if (options.cover == CoverMode::kCube && options.pos) {
+        return "--cube cannot be combined with --pos";
     }
     return {};
 }
@@ -252,9 +277,20 @@ std::vector<std::string> Warnings(const CommandLine& line)
     if (line.traceLimitGiven && options.format != OutputFormat::kJson) {
         warnings.emplace_back("--trace-limit has no effect without --format=json");
     }
-    if (options.multiOutput && line.inputGiven && options.input != InputFormat::kPla &&
-        options.input != InputFormat::kAuto) {
+    const bool plaInput = !line.inputGiven || options.input == InputFormat::kPla ||
+                          options.input == InputFormat::kAuto;
+    if (line.multiOutputGiven && !plaInput) {
         warnings.emplace_back("--multi-output has no effect without a PLA input");
+    }
+    if (options.perOutput && !plaInput) {
+        warnings.emplace_back("--per-output has no effect without a PLA input");
+    }
+    if (line.plaTypeGiven && options.format != OutputFormat::kPla) {
+        warnings.emplace_back("--pla-type has no effect without --format=pla");
+    } else if (line.plaTypeGiven && options.plaType != PlaType::kF &&
+               (options.perOutput || options.pos || options.cover == CoverMode::kExact)) {
+        warnings.emplace_back(
+            "--pla-type has no effect on the per-output path (--per-output, --pos or --exact)");
     }
     if (options.all && options.input == InputFormat::kPla) {
         warnings.emplace_back("--all has no effect with --input=pla: a PLA file is read whole");
@@ -315,7 +351,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const argv[])
     for (int i = optind; i < count; ++i) {
         parsed.line.files.emplace_back(args[static_cast<std::size_t>(i)]);
     }
-    parsed.error = MultiOutputConflict(parsed.line.options);
+    parsed.error = Conflict(parsed.line.options, parsed.line);
     if (!parsed.error.empty()) {
         return parsed;
     }
@@ -343,8 +379,15 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          table) or auto (picked by content); a FILE named
                          *.pla is read as PLA unless --input is given
       --missing-dc       a table's missing rows are don't-cares, not 0
-      --multi-output     minimise a PLA's outputs together, sharing products,
-                         from its cubes (any number of inputs); text or pla
+      --per-output       minimise each output of a PLA alone, from its minterms
+                         (the default minimises them together from the PLA's
+                         cubes, sharing products; --multi-output says so)
+      --pla-type=TYPE    the .type of a PLA written from a PLA input: f (the
+                         default), fd (with the don't-cares), fr (with the
+                         off-set) or fdr
+      --cube             minimise a function by the cube heuristic (expand,
+                         irredundant, reduce) without tabulation; text
+                         output is then the result line alone
       --pos              minimise the complement and write a product of sums
       --strict           refuse an input that draws a warning
       --trace-limit=N    list at most N implicants per column, prime

@@ -22,6 +22,8 @@ struct CommandLine {
     bool inputGiven = false;         // --input was given (else *.pla files are read as PLA)
     bool timeLimitGiven = false;
     bool traceLimitGiven = false;
+    bool multiOutputGiven = false;  // --multi-output (the default for a PLA; a no-op)
+    bool plaTypeGiven = false;
     bool help = false;
     bool version = false;
 };
