@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The --multi-output run: PLA files through Run, their covers read back and
+// The multi-output run (the default for a PLA): PLA files through Run, their covers read back and
 // checked per output (ON ⊆ result ⊆ ON ∪ DC) point by point with the PLA
 // reader where the inputs are few, and by tautology with the cube engine at
 // any width; products never more than the per-output run's.

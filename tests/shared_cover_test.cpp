@@ -119,6 +119,20 @@ TEST(SharedCoverGolden, EachFormatMatchesItsGoldenFile)
     }
 }
 
+// A PLA that --input=auto finds, or a *.pla FILE, runs the same way: its
+// outputs together.
+TEST(SharedCoverGolden, AutoInputRunsAPlaWithSharedProducts)
+{
+    const std::string pla = test::ReadFile(kCases / "two_shared.pla");
+    RunOptions options;
+    options.input = InputFormat::kAuto;
+    const Output run = RunOn(pla, options);
+    EXPECT_EQ(run.out, test::ReadFile(kCases / "two_shared.out.txt"));
+    EXPECT_EQ(run.messages, "qmsop: note: standard input is read as a PLA file (--input=auto)\n");
+    options.perOutput = true;
+    EXPECT_EQ(RunOn(pla, options).out.find("shared product"), std::string::npos);
+}
+
 // ------------------------------------------------- random PLAs, point by point
 
 // Random rows over n inputs, with '1', '-' and '~' outputs, of `type`.
@@ -299,8 +313,8 @@ TEST(SharedCoverCheck, ACoverThatFailsItsCheckIsNeverWritten)
     shape.AddUniverse();
 
     for (const Cover* bad : {&dropped, &widened, &shape}) {
-        for (const OutputFormat format :
-             {OutputFormat::kText, OutputFormat::kPla, OutputFormat::kVerilog, OutputFormat::kJson}) {
+        for (const OutputFormat format : {OutputFormat::kText, OutputFormat::kPla,
+                                          OutputFormat::kVerilog, OutputFormat::kJson}) {
             MultiOutputAnswer answer;
             answer.shared.inputs = {"a", "b", "c"};
             answer.shared.outputs = {"f", "g", "h"};
@@ -338,22 +352,32 @@ TEST(SharedCoverCheck, ACoverThatFailsItsCheckIsNeverWritten)
 
 // ------------------------------------------------------------------ --cube
 
+// "a0,a1,..." or "1,5,..." : the items joined by commas.
+template <typename Item>
+std::string Joined(std::uint32_t count, Item item)
+{
+    std::string text;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (k != 0) {
+            text += ',';
+        }
+        text += item(k);
+    }
+    return text;
+}
+
 std::string FunctionLine(std::uint32_t n, const std::vector<std::uint32_t>& on,
                          const std::vector<std::uint32_t>& dc)
 {
-    std::string line = "f(";
-    for (std::uint32_t v = 0; v < n; ++v) {
-        line += (v != 0 ? "," : "") + std::string(1, 'a').append(std::to_string(v));
-    }
-    line += ") = m(";
-    for (std::size_t k = 0; k < on.size(); ++k) {
-        line += (k != 0 ? "," : "") + std::to_string(on[k]);
-    }
-    line += ") + d(";
-    for (std::size_t k = 0; k < dc.size(); ++k) {
-        line += (k != 0 ? "," : "") + std::to_string(dc[k]);
-    }
-    return line + ")\n";
+    const auto size = [](const std::vector<std::uint32_t>& v) {
+        return static_cast<std::uint32_t>(v.size());
+    };
+    return "f(" +
+           Joined(n,
+                  [](std::uint32_t v) { return std::string(1, 'a').append(std::to_string(v)); }) +
+           ") = m(" + Joined(size(on), [&](std::uint32_t k) { return std::to_string(on[k]); }) +
+           ") + d(" + Joined(size(dc), [&](std::uint32_t k) { return std::to_string(dc[k]); }) +
+           ")\n";
 }
 
 TEST(CubeOption, EachFunctionIsRightOnEveryPointAndNoLargerThanTheGreedyCover)

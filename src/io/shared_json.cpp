@@ -158,8 +158,7 @@ void Products(Writer& json, const SharedCover& shared, bool accepted)
 
 }  // namespace
 
-void WriteSharedJson(std::ostream& out, const SharedCover& shared,
-                     const SharedJsonContext& context)
+void WriteSharedJson(std::ostream& out, const SharedCover& shared, const SharedJsonContext& context)
 {
     const bool accepted = !context.refusal.has_value();
     rapidjson::StringBuffer buffer;

@@ -32,7 +32,7 @@ namespace qmsop {
 // The run's facts beside the cover.
 struct SharedJsonContext {
     std::string inputName = "standard input";
-    std::uint64_t line = 1;             // where the input began
+    std::uint64_t line = 1;              // where the input began
     std::string cover = "multi-output";  // "multi-output" or "cube" (one function)
     std::string method = "cube";         // "cube" or "per-output", what made the cover
     std::optional<ReadResult> refusal;   // then the cover is not written

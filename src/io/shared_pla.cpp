@@ -52,8 +52,8 @@ void WriteSharedPla(std::ostream& out, const SharedCover& shared, PlaType type, 
                     const Cover& off)
 {
     const CubeShape& shape = shared.cover.Shape();
-    const std::size_t rows = shared.cover.Size() + (type.dontCare ? dc.Size() : 0) +
-                             (type.off ? off.Size() : 0);
+    const std::size_t rows =
+        shared.cover.Size() + (type.dontCare ? dc.Size() : 0) + (type.off ? off.Size() : 0);
     TextWriter writer(out);
     std::string& text = writer.Text();
     text += ".i " + std::to_string(shape.NumInputs());

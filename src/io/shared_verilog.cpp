@@ -73,7 +73,8 @@ void WriteSharedVerilog(std::ostream& out, const std::string& module, const Shar
                 text += wireOf[c];
                 continue;
             }
-            const bool group = products.size() > 1 && InputLiterals(shared.cover.Shape(), shared.cover[c]) > 1;
+            const bool group =
+                products.size() > 1 && InputLiterals(shared.cover.Shape(), shared.cover[c]) > 1;
             text += group ? "(" : "";
             text += Product(shared, c, names);
             text += group ? ")" : "";

@@ -64,8 +64,7 @@ CubeFunctionCover CubeCoverOf(const BooleanFunction& func)
     const CubeShape shape(n, 1);
     const std::vector<std::uint32_t> minterms = Within(func.minterms, n);
     std::vector<std::uint32_t> dontCares;
-    std::ranges::set_difference(Within(func.dontCares, n), minterms,
-                                std::back_inserter(dontCares));
+    std::ranges::set_difference(Within(func.dontCares, n), minterms, std::back_inserter(dontCares));
     const Cover on = PointCover(shape, minterms);
     const Cover dc = PointCover(shape, dontCares);
     CubeFunctionCover result;

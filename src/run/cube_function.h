@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kCompareGreedyVars = 12;
 
 // The cover of one function and how it was made.
 struct CubeFunctionCover {
-    Cover cover{CubeShape{}};  // numVars inputs, one output
+    Cover cover{CubeShape{}};     // numVars inputs, one output
     std::string method = "cube";  // or "greedy" when the greedy cover won
     bool verified = false;        // passed the tautology check
 };

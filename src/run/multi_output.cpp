@@ -261,9 +261,9 @@ RunStatus WriteCheckedCover(std::ostream& out, const MultiOutputAnswer& answer,
             ++stats.modules;
             break;
         case OutputFormat::kVerilog:
-            WriteSharedVerilog(
-                out, VerilogModuleName(options.name, options.firstModule + stats.modules),
-                answer.shared);
+            WriteSharedVerilog(out,
+                               VerilogModuleName(options.name, options.firstModule + stats.modules),
+                               answer.shared);
             ++stats.modules;
             break;
         case OutputFormat::kJson: {
@@ -310,8 +310,7 @@ RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& 
     MinimizeStats figures;
     std::optional<Cover> cover = Minimize(covers.on, covers.dc, {}, &figures);
     stats.functions += pla.numOutputs;
-    MultiOutputAnswer answer =
-        Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
+    MultiOutputAnswer answer = Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
     stats.coverSeconds = SecondsSince(start);
     stats.chosenRows = static_cast<std::uint32_t>(answer.shared.cover.Size());
     answer.shared.inputs = pla.inputs;

@@ -17,11 +17,11 @@
 #include "io/lines.h"
 #include "io/pla.h"
 #include "io/report.h"
+#include "io/shared_json.h"
 #include "io/solution.h"
 #include "io/table.h"
 #include "io/trace.h"
 #include "io/verilog.h"
-#include "io/shared_json.h"
 #include "run/auto_input.h"
 #include "run/cube_function.h"
 #include "run/multi_output.h"
@@ -519,7 +519,7 @@ private:
     const RunOptions& options;
     RunStats ownStats;
     RunStats& stats;
-    Result covers;  // what the PLA and Verilog formats collect over the functions
+    Result covers;             // what the PLA and Verilog formats collect over the functions
     bool failedCheck = false;  // a --cube cover failed its check and was not written
 };
 
