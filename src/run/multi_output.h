@@ -36,7 +36,7 @@
 namespace qmsop {
 
 // The most cubes of an off-set written by --pla-type=fr or fdr.
-inline constexpr std::size_t kMaxWrittenOffCubes = 1000000;
+inline constexpr std::size_t kMaxWrittenOffCubes = 100000;
 
 // A cover ready to write, with what the JSON document says about it.
 struct MultiOutputAnswer {
