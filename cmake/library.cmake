@@ -3,7 +3,7 @@
 # a CMake package and a pkg-config file, all in the install component "dev"
 # (the Debian package qmsop-dev; the program stays in qmsop).
 #
-#   cmake --install build --prefix DIR   DIR/include/qmsop/{run/run.h,run/options.h,api/minimize.h}
+#   cmake --install build --prefix DIR   DIR/include/qmsop/{run/run.h,run/options.h,cube/platype.h,api/minimize.h}
 #                                        DIR/lib/ARCH/libqmsop.a
 #                                        DIR/lib/ARCH/cmake/qmsop/qmsop{Config,ConfigVersion,Targets}.cmake
 #                                        DIR/lib/ARCH/pkgconfig/qmsop.pc
@@ -26,7 +26,7 @@ target_include_directories(qmsop_core PUBLIC
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qmsop>)
 
-set(QMSOP_PUBLIC_HEADERS run/run.h run/options.h api/minimize.h)
+set(QMSOP_PUBLIC_HEADERS run/run.h run/options.h cube/platype.h api/minimize.h)
 foreach(header IN LISTS QMSOP_PUBLIC_HEADERS)
   cmake_path(GET header PARENT_PATH folder)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header}

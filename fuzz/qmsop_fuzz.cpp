@@ -205,6 +205,7 @@ void CheckReadBack(const std::string& text, bool pla, bool all)
     for (std::uint8_t k = 0; k < 16; ++k) {
         qmsop::RunOptions options;
         options.input = pla ? qmsop::InputFormat::kPla : qmsop::InputFormat::kFunction;
+        options.perOutput = true;  // the read-back knows the per-output formats
         options.all = all;
         options.format = static_cast<qmsop::OutputFormat>(k & 0x03);
         options.cover = (k & 0x04) != 0 ? qmsop::CoverMode::kExact : qmsop::CoverMode::kGreedy;

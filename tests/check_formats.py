@@ -6,6 +6,7 @@
     check_formats.py verilog FORMATS_DIR
     check_formats.py abc FORMATS_DIR
     check_formats.py all QMSOP
+    check_formats.py shared SCHEMA SHARED_DIR
 
 The golden files (tests/golden-formats/NAME.out.*) are byte for byte what
 qmsop::Run writes (the formats' golden test guarantees it), so checking them
@@ -33,6 +34,13 @@ all      QMSOP (the program) runs --all on lines of several variable sets,
          must compile and simulate as its lines' functions, and every PLA
          document must read back with ABC as them (numbers by their lowest n
          bits, as every format takes them).
+
+shared   the golden files of multi-output covers (tests/golden-shared, each
+         NAME.pla with NAME.out.*): every JSON document is valid against
+         SCHEMA and its products are right on the care set of NAME.pla; every
+         module is simulated with Icarus Verilog on every point against it;
+         every PLA (types f, fd, fr) is verified with espresso -Dverify
+         NAME.pla NAME.out*.pla.
 
 Exit status 0 when all hold, 1 on a failure, 77 (skipped) when the tool is
 not installed.
@@ -445,8 +453,108 @@ def check_all(program):
     return status
 
 
+# ------------------------------------------------------- multi-output covers
+
+def pla_care_sets(text):
+    """The outputs of a PLA text as pseudo trace documents (name, variables,
+    minterms, don't-cares) for `simulate`: a point is a don't-care where a
+    row gives '-' (type d) or where no set names it (type r), 1 where a row
+    gives '1', else 0."""
+    num_inputs, num_outputs, kind = 0, 0, "fd"
+    names, rows = None, []
+    for line in text.splitlines():
+        words = line.split("#", 1)[0].split()
+        if not words:
+            continue
+        if words[0] == ".i":
+            num_inputs = int(words[1])
+        elif words[0] == ".o":
+            num_outputs = int(words[1])
+        elif words[0] == ".type":
+            kind = words[1]
+        elif words[0] == ".ob":
+            names = words[1:]
+        elif not words[0].startswith("."):
+            rows.append(("".join(words[:-1]), words[-1]))
+    names = names or ([f"f{o}" for o in range(num_outputs)] if num_outputs > 1 else ["f"])
+    docs = []
+    for o in range(num_outputs):
+        value = {}
+        for point in range(1 << num_inputs):
+            bits = format(point, f"0{num_inputs}b") if num_inputs else ""
+            marks = {out[o] for cube, out in rows
+                     if all(c in "-2" or c == b for c, b in zip(cube, bits))}
+            if "d" in kind and marks & {"-", "2"}:
+                value[point] = None
+            elif "f" in kind and marks & {"1", "4"}:
+                value[point] = 1
+            elif "r" in kind:
+                value[point] = 0 if marks & {"0", "3"} else None
+            else:
+                value[point] = 0
+        docs.append({"function": {
+            "name": names[o], "variables": [{"name": f"x{v}"} for v in range(num_inputs)],
+            "minterms": [p for p, v in value.items() if v == 1],
+            "dontCares": [p for p, v in value.items() if v is None]}})
+    return docs
+
+
+def check_shared(schema_path, shared_dir):
+    try:
+        import jsonschema
+    except ImportError:
+        return skip("python3-jsonschema is not installed")
+    tools = shutil.which("iverilog") and shutil.which("vvp")
+    espresso = shutil.which("espresso")
+    if not tools or not espresso:
+        return skip("Icarus Verilog (iverilog) or espresso (.ci/install-espresso) is missing")
+    validator = jsonschema.Draft202012Validator(json.loads(Path(schema_path).read_text()))
+    status, documents_checked, modules, verified = 0, 0, 0, 0
+    with tempfile.TemporaryDirectory() as work:
+        for original in sorted(Path(shared_dir).glob("*.pla")):
+            if ".out" in original.name:
+                continue
+            name = original.stem
+            docs = pla_care_sets(original.read_text(encoding="utf-8"))
+            for doc in documents(Path(shared_dir) / (name + ".out.json")):
+                for error in validator.iter_errors(doc):
+                    status = fail(f"{name}.out.json: {error.message}")
+                documents_checked += 1
+                if not doc["accepted"]:
+                    continue
+                for k, out in enumerate(doc["outputs"]):
+                    cubes = [doc["products"][c]["cube"] for c in out["products"]]
+                    for point, want in enumerate(1 if p in docs[k]["function"]["minterms"]
+                                                 else None if p in docs[k]["function"]["dontCares"]
+                                                 else 0 for p in range(1 << len(doc["inputs"]))):
+                        bits = format(point, f"0{len(doc['inputs'])}b") if doc["inputs"] else ""
+                        got = int(any(all(c == "-" or c == b for c, b in zip(cube, bits))
+                                      for cube in cubes))
+                        if want is not None and got != want:
+                            status = fail(f"{name}.out.json: {out['name']} is {got} at {point}")
+            module_text = (Path(shared_dir) / (name + ".out.v")).read_text(encoding="utf-8")
+            if module_text:
+                for failure in simulate(work, name, "f", module_text, docs):
+                    status = fail(failure)
+                modules += 1
+            for result in sorted(Path(shared_dir).glob(name + ".out*.pla")):
+                if not result.read_text(encoding="utf-8"):
+                    continue  # a refused input writes no PLA
+                run = subprocess.run([espresso, "-Dverify", str(original), str(result)],
+                                     capture_output=True, text=True)
+                if run.returncode != 0:
+                    status = fail(f"{result.name}: espresso -Dverify: "
+                                  + (run.stdout + run.stderr).strip()[:300])
+                verified += 1
+    print(f"shared: {documents_checked} JSON documents valid and right, {modules} modules "
+          f"simulated with Icarus Verilog, {verified} PLA files verified with espresso -Dverify")
+    return status
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
+    if mode == "shared":
+        return check_shared(*args)
     if mode == "json":
         return check_json(*args)
     if mode == "verilog":

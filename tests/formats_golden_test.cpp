@@ -71,6 +71,7 @@ Output RunCase(const Case& c, qmsop::OutputFormat format)
     options.pos = c.name.starts_with("pos_");
     if (c.input.extension() == ".pla") {
         options.input = qmsop::InputFormat::kPla;
+        options.perOutput = true;  // these files' goldens are of each output alone
         options.inputName = c.input.filename().string();
     }
     std::ostringstream messages;

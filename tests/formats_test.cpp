@@ -47,6 +47,7 @@ qmsop::RunOptions PlaInput(qmsop::OutputFormat format = qmsop::OutputFormat::kTe
 {
     qmsop::RunOptions options;
     options.input = qmsop::InputFormat::kPla;
+    options.perOutput = true;
     options.inputName = "bad.pla";
     options.format = format;
     return options;

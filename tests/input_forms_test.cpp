@@ -347,6 +347,7 @@ std::pair<std::string, std::string> ResultOf(const std::string& text, InputForma
     std::ostringstream messages;
     RunOptions options;
     options.input = input;
+    options.perOutput = true;  // a PLA's outputs each alone, as a table's are
     options.resultOnly = true;
     options.all = all;
     options.messages = &messages;

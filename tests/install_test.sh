@@ -38,6 +38,7 @@ expected="./LIBDIR/cmake/qmsop/qmsopConfig.cmake
 ./LIBDIR/pkgconfig/qmsop.pc
 ./bin/qmsop
 ./include/qmsop/api/minimize.h
+./include/qmsop/cube/platype.h
 ./include/qmsop/run/options.h
 ./include/qmsop/run/run.h
 ./share/doc/qmsop-dev/changelog.gz

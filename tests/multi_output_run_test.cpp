@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The --multi-output run: PLA files through Run, their covers read back and
+// The multi-output run (the default for a PLA): PLA files through Run, their covers read back and
 // checked per output (ON ⊆ result ⊆ ON ∪ DC) point by point with the PLA
 // reader where the inputs are few, and by tautology with the cube engine at
 // any width; products never more than the per-output run's.
@@ -91,7 +91,6 @@ std::string RunText(const std::string& pla, RunOptions options, RunStatus* statu
 RunOptions MultiPla()
 {
     RunOptions options;
-    options.multiOutput = true;
     options.format = OutputFormat::kPla;
     return options;
 }
@@ -201,6 +200,7 @@ TEST(MultiOutputRun, NeverMoreProductsThanEachOutputAlone)
         SCOPED_TRACE(c.name);
         RunOptions alone;
         alone.format = OutputFormat::kPla;
+        alone.perOutput = true;
         EXPECT_LE(ProductRows(RunText(c.pla, MultiPla())), ProductRows(RunText(c.pla, alone)));
     }
     // f = ab + c and g = ab + c': ab is written once, serving both.
@@ -213,9 +213,8 @@ TEST(MultiOutputRun, NeverMoreProductsThanEachOutputAlone)
 TEST(MultiOutputRun, TextWritesOneLinePerOutputAtAnyWidth)
 {
     RunOptions text;
-    text.multiOutput = true;
     EXPECT_EQ(RunText(".i 3\n.o 2\n.ilb a b c\n.ob f g\n11- 11\n--1 10\n--0 01\n.e\n", text),
-              "f(a,b,c) = ab + c\ng(a,b,c) = ab + c'\n");
+              "f(a,b,c) = ab + c\ng(a,b,c) = ab + c'\nshared product ab: f, g\n");
     EXPECT_EQ(RunText(".i 2\n.o 2\n-- 10\n.e\n", text), "f0(x0,x1) = 1\nf1(x0,x1) = 0\n");
     std::string wide(130, '-');
     wide[129] = '0';
@@ -243,27 +242,37 @@ TEST(MultiOutputRun, RefusesABadFileAndWritesNothing)
     }
 }
 
-TEST(MultiOutputRun, OptionsItCannotGoWithAreUsageErrors)
+TEST(MultiOutputRun, OptionsThatCannotGoTogetherAreUsageErrors)
 {
-    const std::vector<std::vector<const char*>> lines = {
-        {"qmsop", "--multi-output", "--pos"},
-        {"qmsop", "--multi-output", "--exact"},
-        {"qmsop", "--multi-output", "-f", "json"},
-        {"qmsop", "--format=verilog", "--multi-output"},
+    const std::vector<std::pair<std::vector<const char*>, const char*>> errors = {
+        {{"qmsop", "--per-output", "--multi-output"}, "--per-output cannot be combined"},
+        {{"qmsop", "--cube", "--exact"}, "--cube cannot be combined with --exact"},
+        {{"qmsop", "-x", "--cube"}, "--cube cannot be combined with --exact"},
+        {{"qmsop", "--cube", "--pos"}, "--cube cannot be combined with --pos"},
+        {{"qmsop", "--pla-type=fx"}, "invalid argument 'fx' for '--pla-type' (f, fd, fr or fdr)"},
     };
-    for (const auto& words : lines) {
+    for (const auto& [words, error] : errors) {
         const ParsedCommandLine parsed =
             ParseCommandLine(static_cast<int>(words.size()), words.data());
-        EXPECT_NE(parsed.error.find("--multi-output"), std::string::npos) << words.back();
+        EXPECT_NE(parsed.error.find(error), std::string::npos) << parsed.error;
     }
-    const std::vector<const char*> fine = {"qmsop", "--multi-output", "-r", "-f", "pla"};
+    // --multi-output is the default for a PLA: accepted with every format.
+    const std::vector<const char*> fine = {"qmsop", "--multi-output", "-f", "json", "--pos"};
     const ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(fine.size()), fine.data());
     EXPECT_EQ(parsed.error, "");
-    EXPECT_TRUE(parsed.line.options.multiOutput);
-    const std::vector<const char*> table = {"qmsop", "--multi-output", "--input=table"};
-    const ParsedCommandLine unused = ParseCommandLine(static_cast<int>(table.size()), table.data());
-    ASSERT_EQ(unused.warnings.size(), 1u);
-    EXPECT_NE(unused.warnings[0].find("--multi-output has no effect"), std::string::npos);
+    EXPECT_TRUE(parsed.warnings.empty());
+    const std::vector<std::pair<std::vector<const char*>, const char*>> warned = {
+        {{"qmsop", "--multi-output", "--input=table"}, "--multi-output has no effect"},
+        {{"qmsop", "--per-output", "--input=expr"}, "--per-output has no effect"},
+        {{"qmsop", "--pla-type=fd"}, "--pla-type has no effect without --format=pla"},
+        {{"qmsop", "--pla-type=fr", "-f", "pla", "--per-output"}, "no effect on the per-output"},
+    };
+    for (const auto& [words, warning] : warned) {
+        const ParsedCommandLine one =
+            ParseCommandLine(static_cast<int>(words.size()), words.data());
+        ASSERT_EQ(one.warnings.size(), 1u) << words.back();
+        EXPECT_NE(one.warnings[0].find(warning), std::string::npos) << one.warnings[0];
+    }
 }
 
 // The peer's own check, where it is installed.

@@ -113,6 +113,7 @@ dev_expected="./usr/LIBDIR/cmake/qmsop/qmsopConfig.cmake
 ./usr/LIBDIR/libqmsop.a
 ./usr/LIBDIR/pkgconfig/qmsop.pc
 ./usr/include/qmsop/api/minimize.h
+./usr/include/qmsop/cube/platype.h
 ./usr/include/qmsop/run/options.h
 ./usr/include/qmsop/run/run.h
 ./usr/share/doc/qmsop-dev/changelog.gz

@@ -244,6 +244,7 @@ Outcome RunPla(std::istream& in, bool strict = false)
 {
     qmsop::RunOptions options;
     options.input = qmsop::InputFormat::kPla;
+    options.perOutput = true;  // the minterm reader's limits and messages
     options.inputName = "t.pla";
     options.resultOnly = true;
     options.strict = strict;

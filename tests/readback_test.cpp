@@ -182,6 +182,7 @@ RunOptions OptionsOf(const RunCase& c)
 {
     RunOptions options;
     options.input = std::get<0>(c).pla ? InputFormat::kPla : InputFormat::kFunction;
+    options.perOutput = true;  // the read-back knows the per-output formats
     options.format = std::get<1>(c);
     options.cover = std::get<2>(c);
     options.timeLimitSeconds = 5;

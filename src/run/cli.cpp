@@ -31,6 +31,9 @@ enum LongOnly : int {
     kMissingDontCare,
     kMultiOutput,
     kLatexComplement,
+    kPerOutput,
+    kPlaType,
+    kCube,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -49,6 +52,9 @@ constexpr option kLongOptions[] = {
     {"missing-dc", no_argument, nullptr, kMissingDontCare},
     {"multi-output", no_argument, nullptr, kMultiOutput},
     {"latex-complement", required_argument, nullptr, kLatexComplement},
+    {"per-output", no_argument, nullptr, kPerOutput},
+    {"pla-type", required_argument, nullptr, kPlaType},
+    {"cube", no_argument, nullptr, kCube},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -145,7 +151,16 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             options.resultOnly = true;
             break;
         case 'x':
+            if (options.cover == CoverMode::kCube) {
+                return "--cube cannot be combined with --exact";
+            }
             options.cover = CoverMode::kExact;
+            break;
+        case kCube:
+            if (options.cover == CoverMode::kExact) {
+                return "--cube cannot be combined with --exact";
+            }
+            options.cover = CoverMode::kCube;
             break;
         case 'h':
             line.help = true;
@@ -163,7 +178,24 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             options.missingDontCare = true;
             break;
         case kMultiOutput:
-            options.multiOutput = true;
+            line.multiOutputGiven = true;  // the default for a PLA
+            break;
+        case kPerOutput:
+            options.perOutput = true;
+            break;
+        case kPlaType:
+            line.plaTypeGiven = true;
+            if (value == "f") {
+                options.plaType = PlaType::kF;
+            } else if (value == "fd") {
+                options.plaType = PlaType::kFd;
+            } else if (value == "fr") {
+                options.plaType = PlaType::kFr;
+            } else if (value == "fdr") {
+                options.plaType = PlaType::kFdr;
+            } else {
+                return Invalid(value, "pla-type", "f, fd, fr or fdr");
+            }
             break;
         case 'f':
             if (value == "text") {
@@ -238,41 +270,19 @@ std::string Apply(int code, const char* argument, CommandLine& line)
     return {};
 }
 
-// The value of --format that gives `format`.
-std::string_view FormatName(OutputFormat format)
+// The options that cannot go together; empty when none.
+std::string Conflict(const RunOptions& options, const CommandLine& line)
 {
-    switch (format) {
-        case OutputFormat::kJson:
-            return "json";
-        case OutputFormat::kPla:
-            return "pla";
-        case OutputFormat::kVerilog:
-            return "verilog";
-        case OutputFormat::kLatex:
-            return "latex";
-        case OutputFormat::kMarkdown:
-            return "markdown";
-        case OutputFormat::kText:
-            break;
+    if (options.perOutput && line.multiOutputGiven) {
+        return "--per-output cannot be combined with --multi-output";
     }
-    return "text";
-}
-
-// The options --multi-output cannot go with yet; empty when none.
-std::string MultiOutputConflict(const RunOptions& options)
-{
-    if (!options.multiOutput) {
-        return {};
+    if (options.cover == CoverMode::kCube && options.pos) {
+        return "--cube cannot be combined with --pos";
     }
-    if (options.pos) {
-        return "--multi-output cannot be combined with --pos";
-    }
-    if (options.cover == CoverMode::kExact) {
-        return "--multi-output cannot be combined with --exact";
-    }
-    if (options.format != OutputFormat::kText && options.format != OutputFormat::kPla) {
-        return "--multi-output writes text or pla only, not --format=" +
-               std::string(FormatName(options.format));
+    if (options.cover == CoverMode::kCube && (options.format == OutputFormat::kLatex ||
+                                              options.format == OutputFormat::kMarkdown)) {
+        return "--cube has no working to typeset: it cannot be combined with --format=" +
+               std::string(options.format == OutputFormat::kLatex ? "latex" : "markdown");
     }
     return {};
 }
@@ -291,9 +301,20 @@ std::vector<std::string> Warnings(const CommandLine& line)
     if (line.latexComplementGiven && options.format != OutputFormat::kLatex) {
         warnings.emplace_back("--latex-complement has no effect without --format=latex");
     }
-    if (options.multiOutput && line.inputGiven && options.input != InputFormat::kPla &&
-        options.input != InputFormat::kAuto) {
+    const bool plaInput = !line.inputGiven || options.input == InputFormat::kPla ||
+                          options.input == InputFormat::kAuto;
+    if (line.multiOutputGiven && !plaInput) {
         warnings.emplace_back("--multi-output has no effect without a PLA input");
+    }
+    if (options.perOutput && !plaInput) {
+        warnings.emplace_back("--per-output has no effect without a PLA input");
+    }
+    if (line.plaTypeGiven && options.format != OutputFormat::kPla) {
+        warnings.emplace_back("--pla-type has no effect without --format=pla");
+    } else if (line.plaTypeGiven && options.plaType != PlaType::kF &&
+               (options.perOutput || options.pos || options.cover == CoverMode::kExact)) {
+        warnings.emplace_back(
+            "--pla-type has no effect on the per-output path (--per-output, --pos or --exact)");
     }
     if (options.all && options.input == InputFormat::kPla) {
         warnings.emplace_back("--all has no effect with --input=pla: a PLA file is read whole");
@@ -354,7 +375,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const argv[])
     for (int i = optind; i < count; ++i) {
         parsed.line.files.emplace_back(args[static_cast<std::size_t>(i)]);
     }
-    parsed.error = MultiOutputConflict(parsed.line.options);
+    parsed.error = Conflict(parsed.line.options, parsed.line);
     if (!parsed.error.empty()) {
         return parsed;
     }
@@ -386,8 +407,15 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          table) or auto (picked by content); a FILE named
                          *.pla is read as PLA unless --input is given
       --missing-dc       a table's missing rows are don't-cares, not 0
-      --multi-output     minimise a PLA's outputs together, sharing products,
-                         from its cubes (any number of inputs); text or pla
+      --per-output       minimise each output of a PLA alone, from its minterms
+                         (the default minimises them together from the PLA's
+                         cubes, sharing products; --multi-output says so)
+      --pla-type=TYPE    the .type of a PLA written from a PLA input: f (the
+                         default), fd (with the don't-cares), fr (with the
+                         off-set) or fdr
+      --cube             minimise a function by the cube heuristic (expand,
+                         irredundant, reduce) without tabulation; text
+                         output is then the result line alone
       --pos              minimise the complement and write a product of sums
       --strict           refuse an input that draws a warning
       --trace-limit=N    list at most N implicants per column, prime

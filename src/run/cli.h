@@ -23,6 +23,8 @@ struct CommandLine {
     bool timeLimitGiven = false;
     bool traceLimitGiven = false;
     bool latexComplementGiven = false;
+    bool multiOutputGiven = false;  // --multi-output (the default for a PLA; a no-op)
+    bool plaTypeGiven = false;
     bool help = false;
     bool version = false;
 };

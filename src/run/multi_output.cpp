@@ -14,8 +14,15 @@
 #include "cube/minimize.h"
 #include "cube/pcube.h"
 #include "cube/plarows.h"
+#include "cube/urp.h"
 #include "io/function.h"
 #include "io/pla_parser.h"
+#include "io/shared_json.h"
+#include "io/shared_pla.h"
+#include "io/shared_text.h"
+#include "io/shared_verilog.h"
+#include "io/verilog.h"
+#include "run/per_output_cover.h"
 
 namespace qmsop {
 
@@ -138,91 +145,6 @@ public:
     std::optional<PlaCovers> covers;  // once the end is read
 };
 
-void WriteNames(std::ostream& out, const char* key, const std::vector<std::string>& names)
-{
-    out << key;
-    for (const std::string& name : names) {
-        out << ' ' << name;
-    }
-    out << '\n';
-}
-
-// One type-f PLA: a row per product, its output part naming what it serves.
-void WriteCoverPla(std::ostream& out, const CoverBuilder& pla, const Cover& cover)
-{
-    const CubeShape& shape = cover.Shape();
-    out << ".i " << shape.NumInputs() << "\n.o " << shape.NumOutputs() << '\n';
-    if (shape.NumInputs() != 0) {
-        WriteNames(out, ".ilb", pla.inputs);
-    }
-    WriteNames(out, ".ob", pla.outputs);
-    out << ".type f\n.p " << cover.Size() << '\n';
-    std::string row;
-    for (std::size_t c = 0; c < cover.Size(); ++c) {
-        row.clear();
-        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-            const unsigned part = InputPart(cover[c], i);
-            row += part == 1 ? '0' : part == 2 ? '1' : '-';
-        }
-        row += ' ';
-        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
-            row += HasOutput(shape, cover[c], o) ? '1' : '0';
-        }
-        out << row << '\n';
-    }
-    out << ".e\n";
-}
-
-// The product's literals in input order: "a'" for 0, "a" for 1; "1" for none.
-void AppendProduct(std::string& text, const CoverBuilder& pla, CubeView cube, std::uint32_t n)
-{
-    const std::size_t start = text.size();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const unsigned part = InputPart(cube, i);
-        if (part == 1 || part == 2) {
-            text += pla.inputs[i];
-            if (part == 1) {
-                text += '\'';
-            }
-        }
-    }
-    if (text.size() == start) {
-        text += '1';
-    }
-}
-
-// One line per output: name(inputs) = the products that serve it.
-void WriteCoverText(std::ostream& out, const CoverBuilder& pla, const Cover& cover)
-{
-    const CubeShape& shape = cover.Shape();
-    std::string head = "(";
-    for (std::size_t i = 0; i < pla.inputs.size(); ++i) {
-        if (i != 0) {
-            head += ',';
-        }
-        head += pla.inputs[i];
-    }
-    head += ") = ";
-    std::string line;
-    for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
-        line = pla.outputs[o] + head;
-        bool any = false;
-        for (std::size_t c = 0; c < cover.Size(); ++c) {
-            if (HasOutput(shape, cover[c], o)) {
-                if (any) {
-                    line += " + ";
-                }
-                AppendProduct(line, pla, cover[c], shape.NumInputs());
-                any = true;
-            }
-        }
-        if (!any) {
-            line += '0';
-        }
-        out << line << '\n';
-    }
-}
-
 void Message(const RunOptions& options, const std::string& text)
 {
     if (options.messages != nullptr) {
@@ -236,14 +158,15 @@ std::string Where(const RunOptions& options)
     return options.inputName == "standard input" ? std::string() : options.inputName + ": ";
 }
 
-// Reports the warnings, or under --strict turns the first into the refusal.
-void Judge(ReadResult& read, const RunOptions& options, RunStats& stats)
+// Reports the warnings and returns them, or under --strict turns the first
+// into the refusal.
+std::vector<Diagnostic> Judge(ReadResult& read, const RunOptions& options, RunStats& stats)
 {
     if (options.strict && RefuseFirstWarning(read)) {
-        return;
+        return {};
     }
     if (!read.accepted) {
-        return;
+        return {};
     }
     stats.warnings += read.warnings.size() + read.moreWarnings;
     for (const Diagnostic& warning : read.warnings) {
@@ -253,9 +176,113 @@ void Judge(ReadResult& read, const RunOptions& options, RunStats& stats)
         Message(options, "warning: " + Where(options) + std::to_string(read.moreWarnings) +
                              " more warnings not shown");
     }
+    return read.warnings;
+}
+
+// The refusal of an input that could not be read, as JSON gives it.
+ReadResult ReadErrorAt(const std::string& error)
+{
+    ReadResult where;
+    where.atEnd = true;
+    where.reason = error;
+    return where;
+}
+
+// Writes the JSON document of a refused input; the other formats write
+// nothing for it.
+void WriteRefusal(std::ostream& out, const RunOptions& options, const ReadResult& where,
+                  const std::string& message)
+{
+    if (options.format != OutputFormat::kJson) {
+        return;
+    }
+    SharedJsonContext context;
+    context.inputName = options.inputName;
+    context.refusal = where;
+    context.refusal->accepted = false;
+    context.refusalMessage = message;
+    WriteSharedJson(out, SharedCover{}, context);
+}
+
+// The shared cover, or the per-output one where it is computed and has
+// fewer products (then fewer literals): never worse than --per-output.
+MultiOutputAnswer Choose(Cover shared, const PlaCovers& covers)
+{
+    MultiOutputAnswer answer;
+    answer.shared.cover = std::move(shared);
+    std::optional<Cover> alone = PerOutputCover(covers.on, covers.dc, kPerOutputMaxInputs);
+    if (alone) {
+        const Cover& cover = answer.shared.cover;
+        const auto cost = [](const Cover& c) { return std::pair(c.Size(), LiteralsOf(c)); };
+        if (cost(*alone) < cost(cover)) {
+            answer.shared.cover = std::move(*alone);
+            answer.method = "per-output";
+        }
+    }
+    return answer;
 }
 
 }  // namespace
+
+RunStatus WriteCheckedCover(std::ostream& out, const MultiOutputAnswer& answer,
+                            const PlaCovers& covers, const RunOptions& options, RunStats& stats)
+{
+    const Cover& cover = answer.shared.cover;
+    if (!(cover.Shape() == covers.on.Shape()) || !IsCoverWithin(cover, covers.on, covers.dc)) {
+        ++stats.refused;
+        const std::string message =
+            "internal error: " + Where(options) +
+            "the multi-output cover fails its check against the input's care set "
+            "(ON within cover and don't-cares, cover within ON and don't-cares); nothing written";
+        Message(options, message);
+        ReadResult where;
+        where.reason = "the cover fails its check against the input's care set";
+        WriteRefusal(out, options, where, message);
+        return RunStatus::kRefused;
+    }
+    Cover off(cover.Shape());
+    const PlaType type = options.plaType;
+    if (options.format == OutputFormat::kPla && type.off) {
+        Cover care = covers.on;
+        care.Append(covers.dc);
+        std::optional<Cover> complement = ComplementWithin(care, kMaxWrittenOffCubes);
+        if (!complement) {
+            ++stats.refused;
+            Message(options, Where(options) + "the off-set passes " +
+                                 std::to_string(kMaxWrittenOffCubes) +
+                                 " cubes; write --pla-type=f or fd instead");
+            return RunStatus::kRefused;
+        }
+        off = std::move(*complement);
+    }
+    switch (options.format) {
+        case OutputFormat::kPla:
+            WriteSharedPla(out, answer.shared, type, covers.dc, off);
+            ++stats.modules;
+            break;
+        case OutputFormat::kVerilog:
+            WriteSharedVerilog(out,
+                               VerilogModuleName(options.name, options.firstModule + stats.modules),
+                               answer.shared);
+            ++stats.modules;
+            break;
+        case OutputFormat::kJson: {
+            SharedJsonContext context;
+            context.inputName = options.inputName;
+            context.method = answer.method;
+            context.warnings = answer.warnings;
+            context.verified = true;
+            WriteSharedJson(out, answer.shared, context);
+            break;
+        }
+        case OutputFormat::kText:
+        case OutputFormat::kLatex:  // Run sends these through each output's working
+        case OutputFormat::kMarkdown:
+            WriteSharedText(out, answer.shared, options.resultOnly);
+            break;
+    }
+    return RunStatus::kAccepted;
+}
 
 RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& options,
                          RunStats& stats)
@@ -266,38 +293,36 @@ RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& 
     stats.readSeconds = SecondsSince(start);
     if (!read.readError.empty()) {
         ++stats.refused;
-        Message(options, "error reading " + options.inputName + ": " + read.readError);
-        return RunStatus::kReadError;
+        const std::string message = "error reading " + options.inputName + ": " + read.readError;
+        Message(options, message);
+        WriteRefusal(out, options, ReadErrorAt(read.readError), message);
+        return out ? RunStatus::kReadError : RunStatus::kWriteError;
     }
-    Judge(read, options, stats);
+    std::vector<Diagnostic> warnings = Judge(read, options, stats);
     if (!read.accepted || !pla.covers) {
         ++stats.functions;
         ++stats.refused;
-        Message(options, Where(options) + DescribeRefusal(read));
-        return RunStatus::kRefused;
+        const std::string message = Where(options) + DescribeRefusal(read);
+        Message(options, message);
+        WriteRefusal(out, options, read, message);
+        return out ? RunStatus::kRefused : RunStatus::kWriteError;
     }
     start = Clock::now();
     const PlaCovers& covers = *pla.covers;
     MinimizeStats figures;
-    const std::optional<Cover> cover = Minimize(covers.on, covers.dc, {}, &figures);
-    stats.coverSeconds = SecondsSince(start);
+    std::optional<Cover> cover = Minimize(covers.on, covers.dc, {}, &figures);
     stats.functions += pla.numOutputs;
-    if (!cover || !figures.verified) {
-        ++stats.refused;
-        Message(options, Where(options) + "the multi-output cover failed its check; not written");
-        return RunStatus::kRefused;
-    }
-    stats.chosenRows = static_cast<std::uint32_t>(cover->Size());
+    MultiOutputAnswer answer = Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
+    stats.coverSeconds = SecondsSince(start);
+    stats.chosenRows = static_cast<std::uint32_t>(answer.shared.cover.Size());
+    answer.shared.inputs = pla.inputs;
+    answer.shared.outputs = pla.outputs;
+    answer.warnings = std::move(warnings);
     start = Clock::now();
-    if (options.format == OutputFormat::kPla) {
-        WriteCoverPla(out, pla, *cover);
-        ++stats.modules;
-    } else {
-        WriteCoverText(out, pla, *cover);
-    }
+    const RunStatus status = WriteCheckedCover(out, answer, covers, options, stats);
     out.flush();
     stats.writeSeconds = SecondsSince(start);
-    return out ? RunStatus::kAccepted : RunStatus::kWriteError;
+    return out ? status : RunStatus::kWriteError;
 }
 
 }  // namespace qmsop

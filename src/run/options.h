@@ -14,12 +14,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "cube/platype.h"
+
 namespace qmsop {
 
 // How the chart's cover is chosen.
 enum class CoverMode : std::uint8_t {
     kGreedy,  // essential rows first, then level by level (the default)
     kExact,   // fewest products, then fewest literals, with a certificate
+    kCube,    // the cube heuristic (cube/minimize.h), no tabulation (run/cube_function.h)
 };
 
 // What the run writes to `out`.
@@ -45,9 +48,14 @@ struct RunOptions {
     bool all = false;         // one function per line until the end of the input
     bool strict = false;      // a warning refuses the input
     bool pos = false;         // minimise the complement, write a product of sums
-    // A PLA input: read as cubes and every output minimised together with
-    // shared products (run/multi_output.h); text and PLA formats only.
-    bool multiOutput = false;
+    // A PLA input: each output minimised alone by tabulation (the minterm
+    // path). Otherwise a PLA is read as cubes and its outputs minimised
+    // together with shared products (run/multi_output.h); --pos and --exact
+    // take the per-output path too.
+    bool perOutput = false;
+    // The .type of a multi-output PLA written: f (the cover), fd (and the
+    // don't-care set) or fr (and the off-set); fdr both.
+    PlaType plaType = PlaType::kF;
     // --input=table: a missing row is a don't-care in every output, not 0.
     bool missingDontCare = false;
     // JSON trace: at most this many implicants per column, pairs per

@@ -19,12 +19,14 @@
 #include "io/markdown.h"
 #include "io/pla.h"
 #include "io/report.h"
+#include "io/shared_json.h"
 #include "io/solution.h"
 #include "io/table.h"
 #include "io/trace.h"
 #include "io/verilog.h"
 #include "io/worksheet.h"
 #include "run/auto_input.h"
+#include "run/cube_function.h"
 #include "run/multi_output.h"
 #include "run/range.h"
 #include "tabulation/mccluskey.h"
@@ -181,7 +183,10 @@ public:
             }
         }
         WriteCovers();
-        return out ? RunStatus::kAccepted : RunStatus::kWriteError;
+        if (!out) {
+            return RunStatus::kWriteError;
+        }
+        return failedCheck ? RunStatus::kRefused : RunStatus::kAccepted;
     }
 
     // Writes what the PLA and Verilog formats collected: one document, or
@@ -284,6 +289,10 @@ private:
     void Minimise(const Job& job)
     {
         ++stats.functions;
+        if (options.cover == CoverMode::kCube && !job.refusal) {
+            MinimiseByCubes(job);
+            return;
+        }
         const bool pos = options.pos && !job.refusal;
         const bool text = options.format == OutputFormat::kText;
         const bool report = text && !options.resultOnly;
@@ -386,6 +395,60 @@ private:
         stats.writeSeconds += SecondsSince(start);
     }
 
+    // --cube: the cube heuristic's cover, checked, in the chosen format; text
+    // is the result line alone (there is no tabulation to show). A cover
+    // that fails its check is not written: the run is refused.
+    void MinimiseByCubes(const Job& job)
+    {
+        const Clock::time_point start = Clock::now();
+        const CubeFunctionCover result = CubeCoverOf(job.func);
+        stats.coverSeconds = SecondsSince(start);
+        stats.chosenRows = static_cast<std::uint32_t>(result.cover.Size());
+        if (!result.verified) {
+            ++stats.refused;
+            failedCheck = true;
+            Message("internal error: " + Where() + "the cover of " + job.name +
+                    " fails its check against the minterms and don't-cares; nothing written");
+            return;
+        }
+        std::vector<Cube> cubes;
+        for (std::size_t c = 0; c < result.cover.Size(); ++c) {
+            cubes.push_back(ToCube(result.cover.Shape(), result.cover[c]));
+        }
+        switch (options.format) {
+            case OutputFormat::kText:
+            case OutputFormat::kLatex:  // no working to typeset: the result line
+            case OutputFormat::kMarkdown: {
+                std::string line = job.name + "(";
+                for (std::size_t v = 0; v < job.func.names.size(); ++v) {
+                    line += v != 0 ? "," : "";
+                    line += job.func.names[v];
+                }
+                line += ") = ";
+                AppendSumOfProducts(line, cubes, job.func.names);
+                out << line << '\n' << std::flush;
+                break;
+            }
+            case OutputFormat::kJson: {
+                SharedJsonContext context;
+                context.inputName = options.inputName;
+                context.line = job.line;
+                context.cover = "cube";
+                context.method = result.method;
+                context.warnings = job.warnings;
+                context.verified = true;
+                WriteSharedJson(out, SharedCover{job.func.names, {job.name}, result.cover},
+                                context);
+                out.flush();
+                break;
+            }
+            case OutputFormat::kPla:
+            case OutputFormat::kVerilog:
+                Collect(job.func.names, job.name, cubes, false);
+                break;
+        }
+    }
+
     // The exact cover of the function of no variables that is 1: one
     // product without literals, proven.
     static TraceCertificate ConstantOneCertificate()
@@ -423,7 +486,7 @@ private:
             Message(job.refusalMessage);
             return RunStatus::kRefused;
         }
-        return RunStatus::kAccepted;
+        return failedCheck ? RunStatus::kRefused : RunStatus::kAccepted;
     }
 
     // The refusal; with --all, an end of input is the end of a numbered line.
@@ -456,7 +519,8 @@ private:
     const RunOptions& options;
     RunStats ownStats;
     RunStats& stats;
-    Result covers;  // what the PLA and Verilog formats collect over the functions
+    Result covers;             // what the PLA and Verilog formats collect over the functions
+    bool failedCheck = false;  // a --cube cover failed its check and was not written
 };
 
 }  // namespace
@@ -466,7 +530,13 @@ RunStatus Run(std::istream& in, std::ostream& out, const RunOptions& options, Ru
     if (options.input == InputFormat::kAuto) {
         return RunAuto(in, out, options, stats);
     }
-    if (options.multiOutput && options.input == InputFormat::kPla) {
+    // The typeset formats show one function's working, so a PLA's outputs go
+    // through them one by one.
+    const bool typeset =
+        options.format == OutputFormat::kLatex || options.format == OutputFormat::kMarkdown;
+    const bool alone =
+        options.perOutput || options.pos || options.cover == CoverMode::kExact || typeset;
+    if (options.input == InputFormat::kPla && !alone) {
         RunStats own;
         return RunMultiOutput(in, out, options, stats != nullptr ? *stats : own);
     }
