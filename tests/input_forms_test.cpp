@@ -395,6 +395,36 @@ TEST(InputForms, TableOutputsAndExpressionLinesRunOneByOne)
     EXPECT_EQ(ResultOf(lines, InputFormat::kAuto, true).first, "Y(a,b) = a'b + ab'\nf(a,b) = ab\n");
 }
 
+TEST(InputForms, ATablesOutputsShareProductsUnlessEachIsAskedAlone)
+{
+    // f is 1 but on 000, g on 010, 011 and 100: alone, f = a + b + c and
+    // g = a'b + ab'c' (five products); together f takes g's ab'c' for a
+    // (four), as a PLA's outputs do. The table, its PLA and auto agree.
+    const std::string table =
+        "a b c | f g\n000|00\n001|10\n010|11\n011|11\n100|11\n101|10\n110|10\n111|10\n";
+    const std::string shared =
+        "f(a,b,c) = b + c + ab'c'\ng(a,b,c) = a'b + ab'c'\nshared product ab'c': f, g\n";
+    for (const InputFormat input : {InputFormat::kTable, InputFormat::kAuto}) {
+        std::istringstream in(table);
+        std::ostringstream out;
+        RunOptions options;
+        options.input = input;
+        EXPECT_EQ(qmsop::Run(in, out, options), RunStatus::kAccepted);
+        EXPECT_EQ(out.str(), shared);
+    }
+    EXPECT_EQ(ResultOf(table, InputFormat::kTable).first,
+              "f(a,b,c) = c + b + a\ng(a,b,c) = a'b + ab'c'\n");
+    PlaFile pla;
+    std::istringstream in(table);
+    ASSERT_TRUE(ReadTable(in, pla).accepted);
+    std::istringstream rows(PlaTextOf(pla));
+    std::ostringstream out;
+    RunOptions options;
+    options.input = InputFormat::kPla;
+    EXPECT_EQ(qmsop::Run(rows, out, options), RunStatus::kAccepted);
+    EXPECT_EQ(out.str(), shared);
+}
+
 TEST(InputForms, RefusedExpressionKeepsTheOutputOfARefusedFunction)
 {
     RunOptions options;

@@ -237,4 +237,48 @@ ReadResult ReadTable(std::istream& in, PlaFile& pla, bool missingAreDontCares)
     return result;
 }
 
+std::string PlaTextOf(const PlaFile& pla)
+{
+    const std::size_t numInputs = pla.inputs.size();
+    const std::size_t numOutputs = pla.outputs.size();
+    // Every point that is 1 or a don't-care somewhere, ascending, with its
+    // value in each output ('0' until a set says otherwise).
+    std::vector<std::uint32_t> points;
+    for (const PlaOutput& output : pla.outputs) {
+        points.insert(points.end(), output.on.begin(), output.on.end());
+        points.insert(points.end(), output.dontCare.begin(), output.dontCare.end());
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<std::string> values(points.size(), std::string(numOutputs, '0'));
+    const auto mark = [&](const std::vector<std::uint32_t>& set, std::size_t o, char value) {
+        for (const std::uint32_t point : set) {
+            const auto at = std::lower_bound(points.begin(), points.end(), point);
+            values[static_cast<std::size_t>(at - points.begin())][o] = value;
+        }
+    };
+    for (std::size_t o = 0; o < numOutputs; ++o) {
+        mark(pla.outputs[o].on, o, '1');
+        mark(pla.outputs[o].dontCare, o, '-');
+    }
+    std::string text =
+        ".i " + std::to_string(numInputs) + "\n.o " + std::to_string(numOutputs) + "\n.ilb";
+    for (const std::string& name : pla.inputs) {
+        text += ' ' + name;
+    }
+    text += "\n.ob";
+    for (const PlaOutput& output : pla.outputs) {
+        text += ' ' + output.name;
+    }
+    text += "\n.type fd\n";
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        for (std::size_t bit = numInputs; bit-- > 0;) {
+            text += ((points[p] >> bit) & 1U) != 0 ? '1' : '0';
+        }
+        text += ' ' + values[p] + '\n';
+    }
+    text += ".e\n";
+    return text;
+}
+
 }  // namespace qmsop

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The reader of --input=table: a truth table as text, read into the sets of
-// a PlaFile so that each output column is minimised alone, as a PLA's are.
+// a PlaFile, whose outputs are minimised as a PLA's are (together, or with
+// --per-output each alone).
 //
 //   # a comment
 //   a b c | f g
@@ -24,6 +25,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "io/function.h"
 #include "io/pla.h"
@@ -33,5 +35,11 @@ namespace qmsop {
 // Reads a whole table into `pla`; on refusal `pla` is unspecified and the
 // result says where and why.
 ReadResult ReadTable(std::istream& in, PlaFile& pla, bool missingAreDontCares = false);
+
+// The table as read, as the text of a type-fd PLA: .i, .o, .ilb, .ob, one
+// row per point that is 1 or a don't-care in some output ('1', '-' or '0'
+// per output), .e. Read by the PLA reader, it gives every output the sets it
+// has in `pla`. Linear in the points and outputs.
+std::string PlaTextOf(const PlaFile& pla);
 
 }  // namespace qmsop

@@ -279,8 +279,8 @@ std::string Conflict(const RunOptions& options, const CommandLine& line)
     if (options.cover == CoverMode::kCube && options.pos) {
         return "--cube cannot be combined with --pos";
     }
-    if (options.cover == CoverMode::kCube && (options.format == OutputFormat::kLatex ||
-                                              options.format == OutputFormat::kMarkdown)) {
+    if (options.cover == CoverMode::kCube &&
+        (options.format == OutputFormat::kLatex || options.format == OutputFormat::kMarkdown)) {
         return "--cube has no working to typeset: it cannot be combined with --format=" +
                std::string(options.format == OutputFormat::kLatex ? "latex" : "markdown");
     }
@@ -301,7 +301,10 @@ std::vector<std::string> Warnings(const CommandLine& line)
     if (line.latexComplementGiven && options.format != OutputFormat::kLatex) {
         warnings.emplace_back("--latex-complement has no effect without --format=latex");
     }
+    // Inputs that may have several outputs: a PLA, a truth table, or either
+    // found by --input=auto.
     const bool plaInput = !line.inputGiven || options.input == InputFormat::kPla ||
+                          options.input == InputFormat::kTable ||
                           options.input == InputFormat::kAuto;
     if (line.multiOutputGiven && !plaInput) {
         warnings.emplace_back("--multi-output has no effect without a PLA input");

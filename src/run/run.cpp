@@ -156,7 +156,14 @@ public:
         ReadResult read = options.input == InputFormat::kTable
                               ? ReadTable(in, pla, options.missingDontCare)
                               : ReadPla(in, pla);
-        stats.readSeconds = SecondsSince(start);
+        return PlaRead(pla, read, SecondsSince(start));
+    }
+
+    // A PLA file or table as read (in `readSeconds`): every output minimised
+    // in turn.
+    RunStatus PlaRead(const PlaFile& pla, ReadResult& read, double readSeconds)
+    {
+        stats.readSeconds = readSeconds;
         Job refused;
         refused.name = options.name;
         if (!read.readError.empty()) {
@@ -523,6 +530,23 @@ private:
     bool failedCheck = false;  // a --cube cover failed its check and was not written
 };
 
+// A truth table. One with several outputs goes through the multi-output run
+// as the PLA of its rows, so that its outputs share products; one output,
+// or a refused table, runs as a PLA's outputs do, each with its working.
+RunStatus RunTable(std::istream& in, std::ostream& out, const RunOptions& options, RunStats* stats)
+{
+    const Clock::time_point start = Clock::now();
+    PlaFile pla;
+    ReadResult read = ReadTable(in, pla, options.missingDontCare);
+    if (read.accepted && read.readError.empty() && pla.outputs.size() > 1 && !pla.inputs.empty()) {
+        std::istringstream rows(PlaTextOf(pla));
+        RunStats own;
+        return RunMultiOutput(rows, out, options, stats != nullptr ? *stats : own);
+    }
+    Runner runner(out, options, stats);
+    return runner.PlaRead(pla, read, SecondsSince(start));
+}
+
 }  // namespace
 
 RunStatus Run(std::istream& in, std::ostream& out, const RunOptions& options, RunStats* stats)
@@ -539,6 +563,9 @@ RunStatus Run(std::istream& in, std::ostream& out, const RunOptions& options, Ru
     if (options.input == InputFormat::kPla && !alone) {
         RunStats own;
         return RunMultiOutput(in, out, options, stats != nullptr ? *stats : own);
+    }
+    if (options.input == InputFormat::kTable && !alone) {
+        return RunTable(in, out, options, stats);
     }
     Runner runner(out, options, stats);
     if (options.input == InputFormat::kPla || options.input == InputFormat::kTable) {
