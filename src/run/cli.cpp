@@ -30,6 +30,10 @@ enum LongOnly : int {
     kName,
     kMissingDontCare,
     kMultiOutput,
+    kCheck,
+    kPetrick,
+    kKMap,
+    kExplain,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -47,6 +51,10 @@ constexpr option kLongOptions[] = {
     {"name", required_argument, nullptr, kName},
     {"missing-dc", no_argument, nullptr, kMissingDontCare},
     {"multi-output", no_argument, nullptr, kMultiOutput},
+    {"check", required_argument, nullptr, kCheck},
+    {"petrick", no_argument, nullptr, kPetrick},
+    {"kmap", no_argument, nullptr, kKMap},
+    {"explain", no_argument, nullptr, kExplain},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -163,6 +171,18 @@ std::string Apply(int code, const char* argument, CommandLine& line)
         case kMultiOutput:
             options.multiOutput = true;
             break;
+        case kCheck:
+            options.check = std::string(value);
+            break;
+        case kPetrick:
+            options.petrick = true;
+            break;
+        case kKMap:
+            options.kmap = true;
+            break;
+        case kExplain:
+            options.explain = true;
+            break;
         case 'f':
             if (value == "text") {
                 options.format = OutputFormat::kText;
@@ -231,6 +251,9 @@ std::string MultiOutputConflict(const RunOptions& options)
     if (options.pos) {
         return "--multi-output cannot be combined with --pos";
     }
+    if (options.check || options.petrick || options.kmap || options.explain) {
+        return "--multi-output cannot be combined with --check, --petrick, --kmap or --explain";
+    }
     if (options.cover == CoverMode::kExact) {
         return "--multi-output cannot be combined with --exact";
     }
@@ -241,12 +264,31 @@ std::string MultiOutputConflict(const RunOptions& options)
     return {};
 }
 
+// The teaching options work on a sum of products in text.
+std::string LessonConflict(const RunOptions& options)
+{
+    if (!options.check && !options.petrick && !options.kmap && !options.explain) {
+        return {};
+    }
+    if (options.pos) {
+        return "--check, --petrick, --kmap and --explain cannot be combined with --pos";
+    }
+    if (options.format != OutputFormat::kText) {
+        return "--check, --petrick, --kmap and --explain write text only, not --format=" +
+               std::string(options.format == OutputFormat::kJson  ? "json"
+                           : options.format == OutputFormat::kPla ? "pla"
+                                                                  : "verilog");
+    }
+    return {};
+}
+
 // The options that the others make useless, one warning each.
 std::vector<std::string> Warnings(const CommandLine& line)
 {
     const RunOptions& options = line.options;
     std::vector<std::string> warnings;
-    if (line.timeLimitGiven && options.cover != CoverMode::kExact) {
+    if (line.timeLimitGiven && options.cover != CoverMode::kExact && !options.check &&
+        !options.petrick && !options.explain) {
         warnings.emplace_back("--time-limit has no effect without --exact");
     }
     if (line.traceLimitGiven && options.format != OutputFormat::kJson) {
@@ -316,6 +358,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const argv[])
         parsed.line.files.emplace_back(args[static_cast<std::size_t>(i)]);
     }
     parsed.error = MultiOutputConflict(parsed.line.options);
+    if (parsed.error.empty()) {
+        parsed.error = LessonConflict(parsed.line.options);
+    }
     if (!parsed.error.empty()) {
         return parsed;
     }
@@ -351,12 +396,24 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          implicants, chart rows and chart columns in the JSON
                          trace (0, the default: all)
       --name=NAME        name the function NAME in every format (default f)
+      --check=EXPR       grade the sum of products EXPR (a'b + c): equivalent,
+                         minimal, and which products are not prime, redundant
+                         or missing; exit 1 when it is not equivalent and
+                         minimal, 2 when it cannot be read
+      --petrick          show Petrick's method: the chart reduced step by step,
+                         its product of sums and every minimum cover
+      --kmap             draw the Karnaugh map (2 to 6 variables) with the
+                         chosen products as loops
+      --explain          list the prime implicants with their cubes and
+                         products, essential ones marked, and say whether the
+                         greedy cover is minimal
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
 Exit status: 0 when every function was accepted and written, 1 when an input
-was refused or could not be read or written, 2 for a usage error or a FILE that
-cannot be opened.
+was refused or could not be read or written (or a --check answer is wrong), 2
+for a usage error, a FILE that cannot be opened or a --check answer that
+cannot be read.
 )";
 }
 

@@ -26,6 +26,7 @@
 #include "tabulation/mccluskey.h"
 #include "tabulation/pos.h"
 #include "tabulation/quine.h"
+#include "tutor/lesson.h"
 
 namespace qmsop {
 
@@ -38,9 +39,30 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// How bad a status is: a failed --check weighs less than a refusal, an
+// unreadable answer more than anything.
+int Weight(RunStatus status)
+{
+    switch (status) {
+        case RunStatus::kAccepted:
+            return 0;
+        case RunStatus::kCheckFailed:
+            return 1;
+        case RunStatus::kRefused:
+            return 2;
+        case RunStatus::kReadError:
+            return 3;
+        case RunStatus::kWriteError:
+            return 4;
+        case RunStatus::kCheckUnreadable:
+            return 5;
+    }
+    return 0;
+}
+
 RunStatus Worse(RunStatus a, RunStatus b)
 {
-    return static_cast<std::uint8_t>(a) >= static_cast<std::uint8_t>(b) ? a : b;
+    return Weight(a) >= Weight(b) ? a : b;
 }
 
 // Blank lines and comment lines (a '#' after optional blanks) of --all.
@@ -370,6 +392,9 @@ private:
                     out << '\n';
                 }
                 out.flush();
+                if (!job.refusal) {
+                    lessonStatus = WriteLesson(out, solution, options);
+                }
                 break;
             case OutputFormat::kJson: {
                 TraceContext context = TraceOf(job);
@@ -417,6 +442,7 @@ private:
     // Tells a refusal after its output, where a reader looks for it.
     RunStatus Finish(const Job& job)
     {
+        const RunStatus lesson = std::exchange(lessonStatus, RunStatus::kAccepted);
         if (!out) {
             return RunStatus::kWriteError;
         }
@@ -425,7 +451,7 @@ private:
             Message(job.refusalMessage);
             return RunStatus::kRefused;
         }
-        return RunStatus::kAccepted;
+        return lesson;
     }
 
     // The refusal; with --all, an end of input is the end of a numbered line.
@@ -459,6 +485,7 @@ private:
     RunStats ownStats;
     RunStats& stats;
     Result covers;  // what the PLA and Verilog formats collect over the functions
+    RunStatus lessonStatus = RunStatus::kAccepted;  // of the teaching sections (--check)
 };
 
 }  // namespace

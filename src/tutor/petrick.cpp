@@ -1,0 +1,450 @@
+// SPDX-License-Identifier: MIT
+#include "tutor/petrick.h"
+
+#include <algorithm>
+#include <bit>
+#include <tuple>
+
+namespace qmsop {
+
+namespace {
+
+using Rows = std::uint64_t;  // a set of core rows, bit k for coreRows[k]
+
+bool Includes(const std::vector<std::uint32_t>& big, const std::vector<std::uint32_t>& small)
+{
+    return std::includes(big.begin(), big.end(), small.begin(), small.end());
+}
+
+// The chart as it is reduced: live rows and columns, and each one's cells
+// among the live ones.
+class Reduction {
+public:
+    Reduction(const CoverProblem& problem, PetrickResult& result)
+        : problem(problem),
+          result(result),
+          rowLive(problem.rows.size(), true),
+          columnLive(problem.numColumns, false)
+    {
+        for (const auto& row : problem.rows) {
+            for (const std::uint32_t c : row) {
+                if (c < problem.numColumns) {
+                    columnLive[c] = true;
+                }
+            }
+        }
+    }
+
+    void Run()
+    {
+        ChooseEssentials(false);
+        result.afterRows = LiveRows();
+        result.afterColumns = LiveColumns();
+        bool changed = true;
+        while (changed) {
+            changed = DropRows();
+            changed = DropColumns() || changed;
+            changed = ChooseEssentials(true) || changed;
+        }
+        result.coreRows = LiveRows();
+        result.coreColumns = LiveColumns();
+        std::sort(result.essentials.begin(), result.essentials.end());
+    }
+
+private:
+    std::vector<std::uint32_t> ColumnsOf(std::uint32_t r) const
+    {
+        std::vector<std::uint32_t> columns;
+        for (const std::uint32_t c : problem.rows[r]) {
+            if (c < problem.numColumns && columnLive[c]) {
+                columns.push_back(c);
+            }
+        }
+        return columns;
+    }
+
+    std::vector<std::uint32_t> RowsOf(std::uint32_t c) const
+    {
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t r = 0; r < problem.rows.size(); ++r) {
+            if (rowLive[r] &&
+                std::binary_search(problem.rows[r].begin(), problem.rows[r].end(), c)) {
+                rows.push_back(r);
+            }
+        }
+        return rows;
+    }
+
+    std::vector<std::uint32_t> LiveRows() const
+    {
+        std::vector<std::uint32_t> rows;
+        for (std::uint32_t r = 0; r < rowLive.size(); ++r) {
+            if (rowLive[r] && !ColumnsOf(r).empty()) {
+                rows.push_back(r);
+            }
+        }
+        return rows;
+    }
+
+    std::vector<std::uint32_t> LiveColumns() const
+    {
+        std::vector<std::uint32_t> columns;
+        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
+            if (columnLive[c]) {
+                columns.push_back(c);
+            }
+        }
+        return columns;
+    }
+
+    // Chooses the only row of each column that has one; true if any.
+    bool ChooseEssentials(bool secondary)
+    {
+        bool any = false;
+        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
+            if (!columnLive[c]) {
+                continue;
+            }
+            const std::vector<std::uint32_t> rows = RowsOf(c);
+            if (rows.size() != 1) {
+                continue;
+            }
+            const std::uint32_t r = rows[0];
+            result.steps.push_back({PetrickStep::Kind::kEssential, r, c, 0, secondary});
+            result.essentials.push_back(r);
+            for (const std::uint32_t covered : ColumnsOf(r)) {
+                columnLive[covered] = false;
+            }
+            rowLive[r] = false;
+            any = true;
+        }
+        return any;
+    }
+
+    // Removes empty and strictly dominated rows; true if any.
+    bool DropRows()
+    {
+        bool any = false;
+        for (std::uint32_t r = 0; r < rowLive.size(); ++r) {
+            if (!rowLive[r]) {
+                continue;
+            }
+            const std::vector<std::uint32_t> mine = ColumnsOf(r);
+            if (mine.empty()) {
+                rowLive[r] = false;
+                result.steps.push_back({PetrickStep::Kind::kEmptyRow, r, 0, 0, false});
+                any = true;
+                continue;
+            }
+            for (std::uint32_t o = 0; o < rowLive.size(); ++o) {
+                if (o != r && rowLive[o] && problem.literals[o] < problem.literals[r] &&
+                    Includes(ColumnsOf(o), mine)) {
+                    rowLive[r] = false;
+                    result.steps.push_back({PetrickStep::Kind::kRowDominance, r, 0, o, false});
+                    any = true;
+                    break;
+                }
+            }
+        }
+        return any;
+    }
+
+    // Removes dominating columns; true if any.
+    bool DropColumns()
+    {
+        bool any = false;
+        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
+            if (!columnLive[c]) {
+                continue;
+            }
+            const std::vector<std::uint32_t> mine = RowsOf(c);
+            for (std::uint32_t o = 0; o < columnLive.size(); ++o) {
+                if (o == c || !columnLive[o]) {
+                    continue;
+                }
+                const std::vector<std::uint32_t> theirs = RowsOf(o);
+                // Of two equal columns the later one goes.
+                if (Includes(mine, theirs) && (theirs.size() < mine.size() || o < c)) {
+                    columnLive[c] = false;
+                    result.steps.push_back({PetrickStep::Kind::kColumnDominance, 0, c, o, false});
+                    any = true;
+                    break;
+                }
+            }
+        }
+        return any;
+    }
+
+    const CoverProblem& problem;
+    PetrickResult& result;
+    std::vector<bool> rowLive;
+    std::vector<bool> columnLive;
+};
+
+// Keeps the terms no other term is contained in, each once.
+void Absorb(std::vector<Rows>& terms)
+{
+    std::sort(terms.begin(), terms.end(), [](Rows a, Rows b) {
+        return std::make_pair(std::popcount(a), a) < std::make_pair(std::popcount(b), b);
+    });
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    std::vector<Rows> kept;
+    for (const Rows t : terms) {
+        if (std::none_of(kept.begin(), kept.end(), [t](Rows k) { return (k & ~t) == 0; })) {
+            kept.push_back(t);
+        }
+    }
+    terms = std::move(kept);
+}
+
+// Multiplies the sums out; false when a partial product grows past the limit.
+bool Expand(const std::vector<Rows>& sums, std::size_t maxTerms, std::vector<Rows>& terms)
+{
+    terms = {0};
+    for (const Rows sum : sums) {
+        std::vector<Rows> next;
+        for (const Rows t : terms) {
+            if ((t & sum) != 0) {
+                next.push_back(t);
+                continue;
+            }
+            for (Rows left = sum; left != 0; left &= left - 1) {
+                next.push_back(t | (left & -left));
+            }
+        }
+        Absorb(next);
+        if (next.size() > maxTerms) {
+            return false;
+        }
+        terms = std::move(next);
+    }
+    return true;
+}
+
+}  // namespace
+
+PetrickResult Petrick(const CoverProblem& problem, const PetrickLimits& limits)
+{
+    PetrickResult result;
+    Reduction(problem, result).Run();
+    const std::vector<std::uint32_t>& core = result.coreRows;
+    std::vector<Rows> sums;
+    for (const std::uint32_t c : result.coreColumns) {
+        std::vector<std::uint32_t> rows;
+        Rows bits = 0;
+        for (std::uint32_t k = 0; k < core.size(); ++k) {
+            const auto& columns = problem.rows[core[k]];
+            if (std::binary_search(columns.begin(), columns.end(), c)) {
+                rows.push_back(core[k]);
+                bits |= k < kMaxPetrickRows ? Rows{1} << k : 0;
+            }
+        }
+        result.sums.push_back(std::move(rows));
+        sums.push_back(bits);
+    }
+    std::vector<Rows> terms;
+    if (core.size() > kMaxPetrickRows || !Expand(sums, limits.maxTerms, terms)) {
+        return result;
+    }
+    result.expanded = true;
+    std::uint64_t baseLiterals = 0;
+    for (const std::uint32_t r : result.essentials) {
+        baseLiterals += problem.literals[r];
+    }
+    using Key = std::tuple<std::uint32_t, std::uint64_t, std::vector<std::uint32_t>>;
+    std::vector<Key> keyed;
+    for (const Rows t : terms) {
+        std::vector<std::uint32_t> rows;
+        std::uint64_t literals = 0;
+        for (Rows left = t; left != 0; left &= left - 1) {
+            const std::uint32_t r = core[static_cast<std::size_t>(std::countr_zero(left))];
+            rows.push_back(r);
+            literals += problem.literals[r];
+        }
+        keyed.emplace_back(static_cast<std::uint32_t>(rows.size()), literals, std::move(rows));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (auto& [products, literals, rows] : keyed) {
+        result.terms.push_back(rows);
+    }
+    const auto& [bestProducts, bestLiterals, bestRows] = keyed.front();
+    result.minProducts = bestProducts + static_cast<std::uint32_t>(result.essentials.size());
+    result.minLiterals = bestLiterals + baseLiterals;
+    for (const auto& [products, literals, rows] : keyed) {
+        if (products != bestProducts || literals != bestLiterals) {
+            break;
+        }
+        std::vector<std::uint32_t> cover = result.essentials;
+        cover.insert(cover.end(), rows.begin(), rows.end());
+        std::sort(cover.begin(), cover.end());
+        result.minimumCovers.push_back(std::move(cover));
+    }
+    return result;
+}
+
+}  // namespace qmsop
+
+namespace qmsop {
+
+namespace {
+
+std::string RowName(const TutorFunction& func, std::uint32_t r)
+{
+    return "PI#" + std::to_string(r + 1) + " " + ProductText(func.primes[r], func.names);
+}
+
+std::string Joined(const std::vector<std::string>& items, const std::string& between)
+{
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : between) + items[k];
+    }
+    return text;
+}
+
+std::string RowList(const std::vector<std::uint32_t>& rows, const std::string& between)
+{
+    std::vector<std::string> names;
+    for (const std::uint32_t r : rows) {
+        names.push_back("P" + std::to_string(r + 1));
+    }
+    return Joined(names, between);
+}
+
+std::string CoverText(const TutorFunction& func, const std::vector<std::uint32_t>& rows)
+{
+    std::vector<std::string> products;
+    std::vector<std::string> labels;
+    for (const std::uint32_t r : rows) {
+        products.push_back(ProductText(func.primes[r], func.names));
+        labels.push_back("PI#" + std::to_string(r + 1));
+    }
+    return (products.empty() ? "0" : Joined(products, " + ")) + "   (" + Joined(labels, ", ") + ")";
+}
+
+// The chart of `rows` over `columns` (column k is minterm ones[k]).
+void AppendChart(std::string& text, const TutorFunction& func,
+                 const std::vector<std::uint32_t>& rows, const std::vector<std::uint32_t>& columns)
+{
+    std::size_t labelWidth = 0;
+    for (const std::uint32_t r : rows) {
+        labelWidth = std::max(labelWidth, RowName(func, r).size());
+    }
+    std::size_t cell = 2;
+    for (const std::uint32_t c : columns) {
+        cell = std::max(cell, std::to_string(func.ones[c]).size() + 1);
+    }
+    text += "    " + std::string(labelWidth, ' ');
+    for (const std::uint32_t c : columns) {
+        const std::string number = std::to_string(func.ones[c]);
+        text += std::string(cell + 1 - number.size(), ' ') + number;
+    }
+    text += '\n';
+    for (const std::uint32_t r : rows) {
+        const std::string name = RowName(func, r);
+        text += "    " + name + std::string(labelWidth - name.size(), ' ');
+        for (const std::uint32_t c : columns) {
+            const Cube& prime = func.primes[r];
+            text += std::string(cell, ' ') + (prime.Contains(func.ones[c]) ? "X" : ".");
+        }
+        text += '\n';
+    }
+}
+
+std::string StepText(const TutorFunction& func, const PetrickStep& step)
+{
+    const auto column = [&func](std::uint32_t c) { return std::to_string(func.ones[c]); };
+    switch (step.kind) {
+        case PetrickStep::Kind::kEssential:
+            return std::string(step.secondary ? "secondary essential: " : "essential: ") +
+                   RowName(func, step.row) + " (the only row of column " + column(step.column) +
+                   ")";
+        case PetrickStep::Kind::kEmptyRow:
+            return "row removed: " + RowName(func, step.row) + " (covers no column left)";
+        case PetrickStep::Kind::kRowDominance:
+            return "row dominance: " + RowName(func, step.row) + " removed (" +
+                   RowName(func, step.other) + " covers its columns with fewer literals)";
+        case PetrickStep::Kind::kColumnDominance:
+            return "column dominance: column " + column(step.column) +
+                   " removed (every row of column " + column(step.other) + " covers it)";
+    }
+    return {};
+}
+
+}  // namespace
+
+void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickResult& result,
+                  const ExactCoverResult& exact)
+{
+    std::string text = "Petrick's method:\n";
+    std::size_t k = 0;
+    for (; k < result.steps.size() && result.steps[k].kind == PetrickStep::Kind::kEssential &&
+           !result.steps[k].secondary;
+         ++k) {
+        text += "  " + StepText(func, result.steps[k]) + "\n";
+    }
+    if (k == 0) {
+        text += "  essential rows: none\n";
+    }
+    if (result.afterColumns.empty()) {
+        text += "  the essential rows cover every column\n";
+    } else {
+        text += "  chart after the essential rows:\n";
+        AppendChart(text, func, result.afterRows, result.afterColumns);
+        if (k == result.steps.size()) {
+            text += "  row and column dominance: none\n";
+        }
+    }
+    for (; k < result.steps.size(); ++k) {
+        text += "  " + StepText(func, result.steps[k]) + "\n";
+    }
+    if (result.coreColumns.empty()) {
+        text += "  cyclic core: none\n";
+    } else {
+        std::vector<std::string> columns;
+        for (const std::uint32_t c : result.coreColumns) {
+            columns.push_back(std::to_string(func.ones[c]));
+        }
+        text += "  cyclic core: " + RowList(result.coreRows, ", ") + " over columns " +
+                Joined(columns, ",") + "\n";
+        std::string product;
+        for (const auto& sum : result.sums) {
+            product += "(" + RowList(sum, " + ") + ")";
+        }
+        text += "  P = " + product + "\n";
+    }
+    if (!result.expanded) {
+        text += "  the cyclic core (" + std::to_string(result.coreRows.size()) + " rows, " +
+                std::to_string(result.coreColumns.size()) +
+                " columns) is too large to multiply out; the exact cover:\n  " +
+                CertificateLine(exact) + "\n";
+        std::vector<std::uint32_t> rows(exact.rows.begin(), exact.rows.end());
+        text += "    " + CoverText(func, rows) + "\n";
+        out << text;
+        return;
+    }
+    if (!result.coreColumns.empty()) {
+        std::vector<std::string> terms;
+        for (std::size_t k = 0; k < result.terms.size() && k < kPetrickShown; ++k) {
+            terms.push_back(RowList(result.terms[k], ""));
+        }
+        text += "    = " + Joined(terms, " + ");
+        if (result.terms.size() > kPetrickShown) {
+            text += " + ... (" + std::to_string(result.terms.size()) + " terms)";
+        }
+        text += "\n";
+    }
+    const std::size_t count = result.minimumCovers.size();
+    text += "  minimum covers: " + std::to_string(count) + ", each of " +
+            std::to_string(result.minProducts) + " products and " +
+            std::to_string(result.minLiterals) + " literals\n";
+    for (std::size_t k = 0; k < count && k < kPetrickShown; ++k) {
+        text += "    " + CoverText(func, result.minimumCovers[k]) + "\n";
+    }
+    if (count > kPetrickShown) {
+        text += "    ... (" + std::to_string(count - kPetrickShown) + " more)\n";
+    }
+    out << text;
+}
+
+}  // namespace qmsop
