@@ -55,9 +55,12 @@ void WriteExplained(std::ostream& out, const TutorFunction& func,
         label.resize(labelWidth, ' ');
         std::string list = points[r];
         list.resize(pointsWidth, ' ');
-        text += std::string("    ") + (isEssential ? 'E' : ' ') + (chosen ? '*' : ' ') + "  " +
-                label + "  " + list + "  " + prime.Pattern() + "  " +
-                ProductText(prime, func.names) + "\n";
+        text += "    ";
+        text += isEssential ? 'E' : ' ';
+        text += chosen ? '*' : ' ';
+        text.append("  ").append(label).append("  ").append(list).append("  ");
+        text.append(prime.Pattern()).append("  ").append(ProductText(prime, func.names));
+        text += '\n';
     }
     if (func.primes.empty()) {
         text += "    none: the function is 0\n";

@@ -305,8 +305,11 @@ std::string Joined(const std::vector<std::string>& items, const std::string& bet
 std::string RowList(const std::vector<std::uint32_t>& rows, const std::string& between)
 {
     std::vector<std::string> names;
+    names.reserve(rows.size());
     for (const std::uint32_t r : rows) {
-        names.push_back("P" + std::to_string(r + 1));
+        std::string name = std::to_string(r + 1);
+        name.insert(name.begin(), 'P');
+        names.push_back(std::move(name));
     }
     return Joined(names, between);
 }
@@ -409,7 +412,9 @@ void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickRes
                 Joined(columns, ",") + "\n";
         std::string product;
         for (const auto& sum : result.sums) {
-            product += "(" + RowList(sum, " + ") + ")";
+            product += '(';
+            product += RowList(sum, " + ");
+            product += ')';
         }
         text += "  P = " + product + "\n";
     }

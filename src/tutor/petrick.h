@@ -48,7 +48,7 @@ struct PetrickStep {
         kRowDominance,     // `other` covers `row`'s columns with fewer literals
         kColumnDominance,  // every row of column `other` covers `column`
     };
-    Kind kind;
+    Kind kind = Kind::kEssential;
     std::uint32_t row = 0;
     std::uint32_t column = 0;
     std::uint32_t other = 0;
