@@ -273,11 +273,14 @@ std::string LessonConflict(const RunOptions& options)
     if (options.pos) {
         return "--check, --petrick, --kmap and --explain cannot be combined with --pos";
     }
-    if (options.format != OutputFormat::kText) {
-        return "--check, --petrick, --kmap and --explain write text only, not --format=" +
-               std::string(options.format == OutputFormat::kJson  ? "json"
-                           : options.format == OutputFormat::kPla ? "pla"
-                                                                  : "verilog");
+    const bool textOnly = options.check || options.petrick || options.explain;
+    if (options.format == OutputFormat::kJson && textOnly) {
+        return "--check, --petrick and --explain write text only, not --format=json";
+    }
+    if (options.format != OutputFormat::kText && options.format != OutputFormat::kJson) {
+        return "--check, --petrick, --kmap and --explain write text or json (--kmap) only, not "
+               "--format=" +
+               std::string(options.format == OutputFormat::kPla ? "pla" : "verilog");
     }
     return {};
 }
@@ -403,7 +406,8 @@ Each FILE (standard input when there is none, or for -) holds a function such as
       --petrick          show Petrick's method: the chart reduced step by step,
                          its product of sums and every minimum cover
       --kmap             draw the Karnaugh map (2 to 6 variables) with the
-                         chosen products as loops
+                         chosen products as loops (in the JSON trace with
+                         --format=json)
       --explain          list the prime implicants with their cubes and
                          products, essential ones marked, and say whether the
                          greedy cover is minimal

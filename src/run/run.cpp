@@ -399,6 +399,9 @@ private:
             case OutputFormat::kJson: {
                 TraceContext context = TraceOf(job);
                 context.certificate = certificate;
+                if (!job.refusal) {
+                    context.kmapJson = KMapJsonOf(solution, options);
+                }
                 WriteTrace(out, solution, context);
                 out.flush();
                 break;

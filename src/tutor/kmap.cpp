@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tutor/kmap.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <ostream>
 #include <string>
+
+#include "base/utf8.h"
 
 namespace qmsop {
 
@@ -203,6 +208,92 @@ void WriteKMap(std::ostream& out, const TutorFunction& func, const KMap& map)
         text += "  no loops: the function is 0\n";
     }
     out << text;
+}
+
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void JsonString(JsonWriter& json, const std::string& text)
+{
+    const std::string valid = ValidUtf8(text);
+    json.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
+// The names of `count` variables from `first`, as a JSON array.
+void JsonNames(JsonWriter& json, const std::vector<std::string>& names, std::uint32_t first,
+               std::uint32_t count)
+{
+    json.StartArray();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        JsonString(json, names[first + k]);
+    }
+    json.EndArray();
+}
+
+}  // namespace
+
+std::string KMapJson(const TutorFunction& func, const KMap& map)
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter json(buffer);
+    json.StartObject();
+    json.Key("variables");
+    json.StartObject();
+    json.Key("maps");
+    JsonNames(json, func.names, 0, map.mapVars);
+    json.Key("rows");
+    JsonNames(json, func.names, map.mapVars, map.rowVars);
+    json.Key("columns");
+    JsonNames(json, func.names, map.mapVars + map.rowVars, map.columnVars);
+    json.EndObject();
+    json.Key("cells");
+    json.StartArray();
+    for (const KMapCell& cell : map.cells) {
+        json.StartObject();
+        json.Key("map");
+        json.Uint(cell.map);
+        json.Key("row");
+        json.Uint(cell.row);
+        json.Key("column");
+        json.Uint(cell.column);
+        json.Key("number");
+        json.Uint(cell.point);
+        json.Key("value");
+        const char value[2] = {ValueChar(cell.value), '\0'};
+        json.String(value);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("loops");
+    json.StartArray();
+    for (const KMapLoop& loop : map.loops) {
+        json.StartObject();
+        json.Key("product");
+        JsonString(json, ProductText(loop.cube, func.names));
+        json.Key("cube");
+        JsonString(json, loop.cube.Pattern());
+        json.Key("cells");
+        json.StartArray();
+        for (const std::uint32_t point : loop.points) {
+            json.Uint(point);
+        }
+        json.EndArray();
+        json.Key("wrapsRows");
+        json.Bool(loop.wrapsRows);
+        json.Key("wrapsColumns");
+        json.Bool(loop.wrapsColumns);
+        json.Key("maps");
+        json.StartArray();
+        for (const std::uint32_t m : loop.maps) {
+            json.Uint(m);
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    return {buffer.GetString(), buffer.GetSize()};
 }
 
 }  // namespace qmsop

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "cube/cube.h"
@@ -61,6 +62,14 @@ KMap BuildKMap(const TutorFunction& func);
 // The point at row `row`, column `column` of map `map`.
 std::uint32_t KMapPoint(const KMap& map, std::uint32_t mapIndex, std::uint32_t row,
                         std::uint32_t column);
+
+// The map as one JSON object, for the trace's "kmap" member:
+//   {"variables":{"maps":[],"rows":["a","b"],"columns":["c","d"]},
+//    "cells":[{"map":0,"row":0,"column":0,"number":0,"value":"1"},...],
+//    "loops":[{"product":"b'd'","cube":"-0-0","cells":[0,2,8,10],
+//              "wrapsRows":true,"wrapsColumns":true,"maps":[0]},...]}
+// Names are written as valid UTF-8. O(cells + loops' cells).
+std::string KMapJson(const TutorFunction& func, const KMap& map);
 
 // Writes the map as text: the maps with each cell as number:value and its
 // loops' letters, then one line per loop.

@@ -83,6 +83,18 @@ bool WantsLesson(const RunOptions& options)
     return options.check.has_value() || options.petrick || options.kmap || options.explain;
 }
 
+std::string KMapJsonOf(const Solution& solution, const RunOptions& options)
+{
+    if (!options.kmap) {
+        return {};
+    }
+    const std::optional<TutorFunction> func = TutorFunctionOf(solution);
+    if (!func || func->numVars() < kMinKMapVars || func->numVars() > kMaxKMapVars) {
+        return {};
+    }
+    return KMapJson(*func, BuildKMap(*func));
+}
+
 RunStatus WriteLesson(std::ostream& out, const Solution& solution, const RunOptions& options)
 {
     if (!WantsLesson(options)) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "io/solution.h"
 #include "run/options.h"
@@ -20,6 +21,10 @@ namespace qmsop {
 
 // True when `options` ask for a teaching section.
 bool WantsLesson(const RunOptions& options);
+
+// The trace's "kmap" member for --kmap --format=json: the map's JSON
+// (tutor/kmap.h); empty without --kmap or outside 2 to 6 variables.
+std::string KMapJsonOf(const Solution& solution, const RunOptions& options);
 
 // Writes the sections `options` ask for about `solution`. kAccepted, or for
 // --check kCheckFailed (not equivalent or not minimal) or kCheckUnreadable
