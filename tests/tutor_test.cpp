@@ -506,4 +506,16 @@ TEST(Lesson, NoSectionLeavesTheOutputAsItWasAndEachSectionFollowsIt)
     EXPECT_NE(petrick, std::string::npos);
 }
 
+TEST(Lesson, ExplainKeepsTheTabulationWithResultOnly)
+{
+    std::istringstream in("f(a,b,c) = m(0,1,2,5) + d(7)\n");
+    std::ostringstream out;
+    RunOptions options;
+    options.resultOnly = true;
+    options.explain = true;
+    EXPECT_EQ(qmsop::Run(in, out, options), RunStatus::kAccepted);
+    EXPECT_NE(out.str().find("    0,2 (2)  0-0  PI#1\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("    E*  PI#1   0,2  0-0  a'c'\n"), std::string::npos) << out.str();
+}
+
 }  // namespace

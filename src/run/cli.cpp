@@ -408,9 +408,9 @@ Each FILE (standard input when there is none, or for -) holds a function such as
       --kmap             draw the Karnaugh map (2 to 6 variables) with the
                          chosen products as loops (in the JSON trace with
                          --format=json)
-      --explain          list the prime implicants with their cubes and
-                         products, essential ones marked, and say whether the
-                         greedy cover is minimal
+      --explain          the tabulation with binary cubes, the prime
+                         implicants as products, essential ones marked, and
+                         whether the greedy cover is minimal
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

@@ -341,7 +341,8 @@ private:
         // Without a tabulation report or trace, a column is freed once the
         // next one is built.
         TabulationOptions tabulation;
-        tabulation.releaseColumns = !report && options.format != OutputFormat::kJson;
+        tabulation.releaseColumns =
+            !report && options.format != OutputFormat::kJson && !options.explain;
         tabulation.recordPairs = options.format == OutputFormat::kJson;
         quine.FindPrimeImplicants(tabulation);
         stats.tabulateSeconds = SecondsSince(start);

@@ -31,9 +31,65 @@ std::string GreedyNote(const TutorFunction& func, const ExactCoverResult& exact)
            (exact.proven ? " (proven)" : " (not proven)");
 }
 
+// "0,2 (2)": an implicant's minterms and differences, as the tabulation
+// report writes them.
+std::string ImplicantText(const Implicant& implicant)
+{
+    std::string text;
+    const auto minterms = implicant.Minterms();
+    AppendNumberList(text, {minterms.begin(), minterms.end()});
+    const auto diffs = implicant.Diffs();
+    if (diffs && !diffs->empty()) {
+        text += " (";
+        AppendNumberList(text, {diffs->begin(), diffs->end()});
+        text += ')';
+    }
+    return text;
+}
+
+// The tabulation, column by column ("." between), group by group ("----"
+// between), each implicant with its cube and its mark.
+void AppendTabulation(std::string& text, const Quine& quine)
+{
+    text += "  tabulation (cube bits in name order; *: combined):\n";
+    const auto& columns = quine.Columns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::size_t width = 0;
+        for (const Group& group : columns[c]->Groups()) {
+            for (const Implicant& implicant : group.Implicants()) {
+                width = std::max(width, ImplicantText(implicant).size());
+            }
+        }
+        bool firstGroup = true;
+        for (const Group& group : columns[c]->Groups()) {
+            if (group.Implicants().empty()) {
+                continue;
+            }
+            if (!firstGroup) {
+                text += "    ----\n";
+            }
+            firstGroup = false;
+            for (const Implicant& implicant : group.Implicants()) {
+                std::string line = ImplicantText(implicant);
+                line.resize(width, ' ');
+                text += "    " + line + "  " + CubeOf(implicant, quine.numVars()).Pattern();
+                if (implicant.used) {
+                    text += "  *";
+                } else if (implicant.piNumber != 0) {
+                    text += "  PI#" + std::to_string(implicant.piNumber);
+                }
+                text += '\n';
+            }
+        }
+        if (c + 1 < columns.size() && !firstGroup) {
+            text += "    .\n";
+        }
+    }
+}
+
 }  // namespace
 
-void WriteExplained(std::ostream& out, const TutorFunction& func,
+void WriteExplained(std::ostream& out, const TutorFunction& func, const Quine& quine,
                     const std::optional<ExactCoverResult>& exact)
 {
     const std::vector<std::uint32_t> essential = EssentialRows(func.Problem());
@@ -44,8 +100,9 @@ void WriteExplained(std::ostream& out, const TutorFunction& func,
         pointsWidth = std::max(pointsWidth, points.back().size());
     }
     const std::size_t labelWidth = 4 + std::to_string(func.primes.size()).size();
-    std::string text =
-        "Explained:\n  prime implicants (E: essential, *: chosen; cube bits in name order):\n";
+    std::string text = "Explained:\n";
+    AppendTabulation(text, quine);
+    text += "  prime implicants (E: essential, *: chosen):\n";
     for (std::uint32_t r = 0; r < func.primes.size(); ++r) {
         const Cube& prime = func.primes[r];
         const bool isEssential = std::binary_search(essential.begin(), essential.end(), r);

@@ -117,7 +117,7 @@ RunStatus WriteLesson(std::ostream& out, const Solution& solution, const RunOpti
         exact = ExactMinimum(*func, options.timeLimitSeconds, options.stop);
     }
     if (options.explain) {
-        WriteExplained(out, *func, greedy ? exact : std::nullopt);
+        WriteExplained(out, *func, solution.quine, greedy ? exact : std::nullopt);
         out << '\n';
     }
     if (options.kmap) {
