@@ -125,7 +125,7 @@ void WriteExplained(std::ostream& out, const TutorFunction& func, const Quine& q
     if (exact) {
         text += "  note: " + GreedyNote(func, *exact) + "\n";
     }
-    out << text;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace qmsop

@@ -166,7 +166,7 @@ void WriteGrade(std::ostream& out, const TutorFunction& func, const std::string&
         text += grade.proven ? "equivalent and minimal\n"
                              : "equivalent, as small as the best cover found\n";
     }
-    out << text;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace qmsop

@@ -207,7 +207,7 @@ void WriteKMap(std::ostream& out, const TutorFunction& func, const KMap& map)
     if (map.loops.empty()) {
         text += "  no loops: the function is 0\n";
     }
-    out << text;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 namespace {

@@ -61,14 +61,19 @@ RunStatus Check(std::ostream& out, const TutorFunction& func, const Solution& so
         WriteGrade(out, func, solution.name, answer, read.terms, grade);
         return grade.minimal ? RunStatus::kAccepted : RunStatus::kCheckFailed;
     }
-    if (const std::optional<Grade> grade = GradeExpression(func, answer, minimum)) {
+    // Only an answer with what a sum of products lacks (parentheses, xor)
+    // goes to the expression reader.
+    const bool expression = answer.find_first_of("()^") != std::string::npos ||
+                            answer.find("\u2295") != std::string::npos;
+    if (const std::optional<Grade> grade =
+            expression ? GradeExpression(func, answer, minimum) : std::nullopt) {
         std::string text = "check: " + answer + "\n  equivalent: ";
         text += grade->equivalent
                     ? "yes\n"
                     : "no, they differ at " + std::to_string(grade->difference) + "\n";
         text += "  not a sum of products: its products are not graded\n  verdict: ";
         text += grade->equivalent ? "equivalent, not a sum of products\n" : "not equivalent\n";
-        out << text;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return RunStatus::kCheckFailed;
     }
     Message(options, "--check: cannot read the answer at column " + std::to_string(read.column) +

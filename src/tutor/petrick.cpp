@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <ostream>
+#include <string>
 #include <tuple>
 
 namespace qmsop {
@@ -425,7 +427,7 @@ void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickRes
                 CertificateLine(exact) + "\n";
         std::vector<std::uint32_t> rows(exact.rows.begin(), exact.rows.end());
         text += "    " + CoverText(func, rows) + "\n";
-        out << text;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return;
     }
     if (!result.coreColumns.empty()) {
@@ -449,7 +451,7 @@ void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickRes
     if (count > kPetrickShown) {
         text += "    ... (" + std::to_string(count - kPetrickShown) + " more)\n";
     }
-    out << text;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace qmsop
