@@ -12,8 +12,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -157,14 +156,7 @@ describe("Petrick's method and the check field", () => {
     for (const { answer, verdict, status } of answers) {
       await page.fill('#check-answer', answer);
       await page.click('#check-run');
-      await page
-        .waitForFunction((s) => document.getElementById('check-output').dataset.status === s, status, {
-          timeout: 5000,
-        })
-        .catch(async (e) => {
-          console.log('DEBUG', answer, await page.evaluate(() => document.getElementById('check-output').outerHTML));
-          throw e;
-        });
+      await page.waitForFunction((s) => document.getElementById('check-output').dataset.status === s, status);
       const shown = await page.textContent('#check-output');
       if (verdict) assert.match(shown, new RegExp(`verdict: ${verdict}$`), answer);
       else assert.match(shown, /--check: cannot read the answer/);
@@ -183,10 +175,11 @@ describe('printing', () => {
   test('a 4-variable working prints on one A4 page without the form', async () => {
     const page = await open('f(a,b,c,d) = m(0,1,2,5,6,7,8,9,10,14)');
     await page.emulateMedia({ media: 'print' });
+    await page.screenshot({ path: join(shots, 'print.png'), fullPage: true });
     assert.equal(await page.isVisible('#form'), false);
     assert.equal(await page.isVisible('#kmap svg'), true);
-    await page.screenshot({ path: join(shots, 'print.png'), fullPage: true });
     const pdf = await page.pdf({ format: 'A4', printBackground: false });
+    writeFileSync(join(shots, 'print.pdf'), pdf);
     const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page(?!s)/g) || []).length;
     assert.equal(pages, 1);
     await page.context().close();
