@@ -13,25 +13,52 @@ namespace {
 
 using Rows = std::uint64_t;  // a set of core rows, bit k for coreRows[k]
 
-bool Includes(const std::vector<std::uint32_t>& big, const std::vector<std::uint32_t>& small)
+using Word = std::uint64_t;
+
+std::size_t WordsFor(std::size_t bits)
 {
-    return std::includes(big.begin(), big.end(), small.begin(), small.end());
+    return (bits + 63) / 64;
 }
 
-// The chart as it is reduced: live rows and columns, and each one's cells
-// among the live ones.
+bool TestBit(const std::vector<Word>& bits, std::size_t i)
+{
+    return ((bits[i / 64] >> (i % 64)) & 1u) != 0;
+}
+
+void ClearBit(std::vector<Word>& bits, std::size_t i)
+{
+    bits[i / 64] &= ~(Word{1} << (i % 64));
+}
+
+void SetBit(std::vector<Word>& bits, std::size_t i)
+{
+    bits[i / 64] |= Word{1} << (i % 64);
+}
+
+// The chart as it is reduced: rows as bitsets of columns and columns as
+// bitsets of rows, fixed, with the live rows and columns as masks, so that a
+// dominance test is a few word operations.
 class Reduction {
 public:
     Reduction(const CoverProblem& problem, PetrickResult& result)
         : problem(problem),
           result(result),
-          rowLive(problem.rows.size(), true),
-          columnLive(problem.numColumns, false)
+          numRows(problem.rows.size()),
+          numColumns(problem.numColumns),
+          rowWords(WordsFor(numRows)),
+          columnWords(WordsFor(numColumns)),
+          rowBits(numRows, std::vector<Word>(columnWords, 0)),
+          columnBits(numColumns, std::vector<Word>(rowWords, 0)),
+          rowLive(rowWords, 0),
+          columnLive(columnWords, 0)
     {
-        for (const auto& row : problem.rows) {
-            for (const std::uint32_t c : row) {
-                if (c < problem.numColumns) {
-                    columnLive[c] = true;
+        for (std::size_t r = 0; r < numRows; ++r) {
+            SetBit(rowLive, r);
+            for (const std::uint32_t c : problem.rows[r]) {
+                if (c < numColumns) {
+                    SetBit(rowBits[r], c);
+                    SetBit(columnBits[c], r);
+                    SetBit(columnLive, c);
                 }
             }
         }
@@ -54,35 +81,50 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t> ColumnsOf(std::uint32_t r) const
+    // The live columns of row r (live rows of column c), counted.
+    std::size_t ColumnCount(std::size_t r) const
     {
-        std::vector<std::uint32_t> columns;
-        for (const std::uint32_t c : problem.rows[r]) {
-            if (c < problem.numColumns && columnLive[c]) {
-                columns.push_back(c);
-            }
+        std::size_t count = 0;
+        for (std::size_t w = 0; w < columnWords; ++w) {
+            count += static_cast<std::size_t>(std::popcount(rowBits[r][w] & columnLive[w]));
         }
-        return columns;
+        return count;
     }
-
-    std::vector<std::uint32_t> RowsOf(std::uint32_t c) const
+    std::size_t RowCount(std::size_t c) const
     {
-        std::vector<std::uint32_t> rows;
-        for (std::uint32_t r = 0; r < problem.rows.size(); ++r) {
-            if (rowLive[r] &&
-                std::binary_search(problem.rows[r].begin(), problem.rows[r].end(), c)) {
-                rows.push_back(r);
+        std::size_t count = 0;
+        for (std::size_t w = 0; w < rowWords; ++w) {
+            count += static_cast<std::size_t>(std::popcount(columnBits[c][w] & rowLive[w]));
+        }
+        return count;
+    }
+    // True when every live column of row a is a column of row b.
+    bool RowWithin(std::size_t a, std::size_t b) const
+    {
+        for (std::size_t w = 0; w < columnWords; ++w) {
+            if ((rowBits[a][w] & columnLive[w] & ~rowBits[b][w]) != 0) {
+                return false;
             }
         }
-        return rows;
+        return true;
+    }
+    // True when every live row of column a is a row of column b.
+    bool ColumnWithin(std::size_t a, std::size_t b) const
+    {
+        for (std::size_t w = 0; w < rowWords; ++w) {
+            if ((columnBits[a][w] & rowLive[w] & ~columnBits[b][w]) != 0) {
+                return false;
+            }
+        }
+        return true;
     }
 
     std::vector<std::uint32_t> LiveRows() const
     {
         std::vector<std::uint32_t> rows;
-        for (std::uint32_t r = 0; r < rowLive.size(); ++r) {
-            if (rowLive[r] && !ColumnsOf(r).empty()) {
-                rows.push_back(r);
+        for (std::size_t r = 0; r < numRows; ++r) {
+            if (TestBit(rowLive, r) && ColumnCount(r) != 0) {
+                rows.push_back(static_cast<std::uint32_t>(r));
             }
         }
         return rows;
@@ -91,9 +133,9 @@ private:
     std::vector<std::uint32_t> LiveColumns() const
     {
         std::vector<std::uint32_t> columns;
-        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
-            if (columnLive[c]) {
-                columns.push_back(c);
+        for (std::size_t c = 0; c < numColumns; ++c) {
+            if (TestBit(columnLive, c)) {
+                columns.push_back(static_cast<std::uint32_t>(c));
             }
         }
         return columns;
@@ -103,21 +145,23 @@ private:
     bool ChooseEssentials(bool secondary)
     {
         bool any = false;
-        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
-            if (!columnLive[c]) {
+        for (std::size_t c = 0; c < numColumns; ++c) {
+            if (!TestBit(columnLive, c) || RowCount(c) != 1) {
                 continue;
             }
-            const std::vector<std::uint32_t> rows = RowsOf(c);
-            if (rows.size() != 1) {
-                continue;
+            std::size_t r = 0;
+            for (std::size_t w = 0; w < rowWords; ++w) {
+                if (const Word live = columnBits[c][w] & rowLive[w]; live != 0) {
+                    r = w * 64 + static_cast<std::size_t>(std::countr_zero(live));
+                }
             }
-            const std::uint32_t r = rows[0];
-            result.steps.push_back({PetrickStep::Kind::kEssential, r, c, 0, secondary});
-            result.essentials.push_back(r);
-            for (const std::uint32_t covered : ColumnsOf(r)) {
-                columnLive[covered] = false;
+            result.steps.push_back({PetrickStep::Kind::kEssential, static_cast<std::uint32_t>(r),
+                                    static_cast<std::uint32_t>(c), 0, secondary});
+            result.essentials.push_back(static_cast<std::uint32_t>(r));
+            for (std::size_t w = 0; w < columnWords; ++w) {
+                columnLive[w] &= ~rowBits[r][w];
             }
-            rowLive[r] = false;
+            ClearBit(rowLive, r);
             any = true;
         }
         return any;
@@ -127,22 +171,24 @@ private:
     bool DropRows()
     {
         bool any = false;
-        for (std::uint32_t r = 0; r < rowLive.size(); ++r) {
-            if (!rowLive[r]) {
+        for (std::size_t r = 0; r < numRows; ++r) {
+            if (!TestBit(rowLive, r)) {
                 continue;
             }
-            const std::vector<std::uint32_t> mine = ColumnsOf(r);
-            if (mine.empty()) {
-                rowLive[r] = false;
-                result.steps.push_back({PetrickStep::Kind::kEmptyRow, r, 0, 0, false});
+            if (ColumnCount(r) == 0) {
+                ClearBit(rowLive, r);
+                result.steps.push_back(
+                    {PetrickStep::Kind::kEmptyRow, static_cast<std::uint32_t>(r), 0, 0, false});
                 any = true;
                 continue;
             }
-            for (std::uint32_t o = 0; o < rowLive.size(); ++o) {
-                if (o != r && rowLive[o] && problem.literals[o] < problem.literals[r] &&
-                    Includes(ColumnsOf(o), mine)) {
-                    rowLive[r] = false;
-                    result.steps.push_back({PetrickStep::Kind::kRowDominance, r, 0, o, false});
+            for (std::size_t o = 0; o < numRows; ++o) {
+                if (o != r && TestBit(rowLive, o) && problem.literals[o] < problem.literals[r] &&
+                    RowWithin(r, o)) {
+                    ClearBit(rowLive, r);
+                    result.steps.push_back({PetrickStep::Kind::kRowDominance,
+                                            static_cast<std::uint32_t>(r), 0,
+                                            static_cast<std::uint32_t>(o), false});
                     any = true;
                     break;
                 }
@@ -154,21 +200,24 @@ private:
     // Removes dominating columns; true if any.
     bool DropColumns()
     {
+        std::vector<std::size_t> counts(numColumns, 0);
+        for (std::size_t c = 0; c < numColumns; ++c) {
+            counts[c] = TestBit(columnLive, c) ? RowCount(c) : 0;
+        }
         bool any = false;
-        for (std::uint32_t c = 0; c < columnLive.size(); ++c) {
-            if (!columnLive[c]) {
+        for (std::size_t c = 0; c < numColumns; ++c) {
+            if (!TestBit(columnLive, c)) {
                 continue;
             }
-            const std::vector<std::uint32_t> mine = RowsOf(c);
-            for (std::uint32_t o = 0; o < columnLive.size(); ++o) {
-                if (o == c || !columnLive[o]) {
-                    continue;
-                }
-                const std::vector<std::uint32_t> theirs = RowsOf(o);
+            for (std::size_t o = 0; o < numColumns; ++o) {
                 // Of two equal columns the later one goes.
-                if (Includes(mine, theirs) && (theirs.size() < mine.size() || o < c)) {
-                    columnLive[c] = false;
-                    result.steps.push_back({PetrickStep::Kind::kColumnDominance, 0, c, o, false});
+                if (o != c && TestBit(columnLive, o) &&
+                    (counts[o] < counts[c] || (counts[o] == counts[c] && o < c)) &&
+                    ColumnWithin(o, c)) {
+                    ClearBit(columnLive, c);
+                    result.steps.push_back({PetrickStep::Kind::kColumnDominance, 0,
+                                            static_cast<std::uint32_t>(c),
+                                            static_cast<std::uint32_t>(o), false});
                     any = true;
                     break;
                 }
@@ -179,8 +228,14 @@ private:
 
     const CoverProblem& problem;
     PetrickResult& result;
-    std::vector<bool> rowLive;
-    std::vector<bool> columnLive;
+    std::size_t numRows;
+    std::size_t numColumns;
+    std::size_t rowWords;
+    std::size_t columnWords;
+    std::vector<std::vector<Word>> rowBits;     // per row, its columns
+    std::vector<std::vector<Word>> columnBits;  // per column, its rows
+    std::vector<Word> rowLive;
+    std::vector<Word> columnLive;
 };
 
 // Keeps the terms no other term is contained in, each once.
@@ -382,29 +437,48 @@ void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickRes
                   const ExactCoverResult& exact)
 {
     std::string text = "Petrick's method:\n";
+    std::size_t shown = 0;
+    const auto step = [&](const PetrickStep& one) {
+        if (shown++ < kPetrickStepsShown) {
+            text += "  " + StepText(func, one) + "\n";
+        }
+    };
     std::size_t k = 0;
     for (; k < result.steps.size() && result.steps[k].kind == PetrickStep::Kind::kEssential &&
            !result.steps[k].secondary;
          ++k) {
-        text += "  " + StepText(func, result.steps[k]) + "\n";
+        step(result.steps[k]);
     }
     if (k == 0) {
         text += "  essential rows: none\n";
     }
+    const auto size = [](std::size_t rows, std::size_t columns) {
+        return std::to_string(rows) + " rows, " + std::to_string(columns) + " columns";
+    };
     if (result.afterColumns.empty()) {
         text += "  the essential rows cover every column\n";
+    } else if (result.afterRows.size() > kPetrickChartShown ||
+               result.afterColumns.size() > kPetrickChartShown) {
+        text += "  chart after the essential rows: " +
+                size(result.afterRows.size(), result.afterColumns.size()) +
+                " (too large to draw)\n";
     } else {
         text += "  chart after the essential rows:\n";
         AppendChart(text, func, result.afterRows, result.afterColumns);
-        if (k == result.steps.size()) {
-            text += "  row and column dominance: none\n";
-        }
+    }
+    if (!result.afterColumns.empty() && k == result.steps.size()) {
+        text += "  row and column dominance: none\n";
     }
     for (; k < result.steps.size(); ++k) {
-        text += "  " + StepText(func, result.steps[k]) + "\n";
+        step(result.steps[k]);
+    }
+    if (shown > kPetrickStepsShown) {
+        text += "  ... (" + std::to_string(shown - kPetrickStepsShown) + " more steps)\n";
     }
     if (result.coreColumns.empty()) {
         text += "  cyclic core: none\n";
+    } else if (result.coreColumns.size() > kPetrickChartShown) {
+        text += "  cyclic core: " + size(result.coreRows.size(), result.coreColumns.size()) + "\n";
     } else {
         std::vector<std::string> columns;
         for (const std::uint32_t c : result.coreColumns) {

@@ -18,7 +18,8 @@
 // left, so the minimal terms of the core's product of sums, each with the
 // chosen rows, include every minimum cover. The product is multiplied one
 // sum at a time over bitsets of the core's rows, dropping absorbed terms.
-// Cost: dominance O(rows^2 * columns) per pass; the expansion is
+// Cost: dominance O((rows^2 + columns^2) * (rows + columns) / 64) per pass,
+// word-parallel over bitsets; the expansion is
 // exponential, so it stops past kMaxPetrickRows core rows or
 // PetrickLimits::maxTerms terms. Invariant: rows and columns are named by
 // their index in the problem.
@@ -79,6 +80,10 @@ PetrickResult Petrick(const CoverProblem& problem, const PetrickLimits& limits =
 
 // Most terms of the expansion and minimum covers written.
 inline constexpr std::size_t kPetrickShown = 12;
+// Most reduction steps written, and most rows or columns of a chart drawn
+// (a larger chart, or core, is given by its size).
+inline constexpr std::size_t kPetrickStepsShown = 60;
+inline constexpr std::size_t kPetrickChartShown = 40;
 
 // Writes the method's section for `func` (whose Problem() gave `result`);
 // `exact` is the exact cover, written when the core was not multiplied out.
