@@ -482,6 +482,12 @@ TEST(Check, ExitStatusesThroughRun)
         EXPECT_EQ(qmsop::Run(in, out, options), c.status) << c.answer << "\n" << out.str();
         EXPECT_EQ(messages.str().empty(), c.status != RunStatus::kCheckUnreadable) << c.answer;
     }
+    // The function 0, answered 0: no products, right.
+    std::istringstream zero("f(a,b) = m()\n");
+    std::ostringstream out;
+    RunOptions options;
+    options.check = "0";
+    EXPECT_EQ(qmsop::Run(zero, out, options), RunStatus::kAccepted) << out.str();
 }
 
 TEST(Lesson, NoSectionLeavesTheOutputAsItWasAndEachSectionFollowsIt)

@@ -71,7 +71,10 @@ Grade GradeAnswer(const TutorFunction& func, const std::vector<AnswerTerm>& term
     grade.minProducts = minimum.products;
     grade.minLiterals = minimum.literals;
     grade.proven = minimum.proven;
-    grade.products = static_cast<std::uint32_t>(terms.size());
+    // An answer of nothing but 0 has no products: the function 0, written.
+    const bool zero =
+        std::all_of(terms.begin(), terms.end(), [](const AnswerTerm& term) { return term.empty; });
+    grade.products = zero ? 0 : static_cast<std::uint32_t>(terms.size());
     // How many terms cover each point.
     std::vector<std::uint32_t> cover(points.size(), 0);
     for (const AnswerTerm& term : terms) {
@@ -95,7 +98,9 @@ Grade GradeAnswer(const TutorFunction& func, const std::vector<AnswerTerm>& term
     for (std::size_t t = 0; t < terms.size(); ++t) {
         const AnswerTerm& term = terms[t];
         if (term.empty) {
-            grade.redundant.push_back(t);
+            if (!zero) {
+                grade.redundant.push_back(t);
+            }
             continue;
         }
         if (const std::optional<std::uint32_t> zero = FirstZero(term.cube, points)) {

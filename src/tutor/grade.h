@@ -34,7 +34,7 @@ struct Grade {
     bool equivalent = true;
     std::uint32_t difference = 0;  // when not equivalent: the first point that differs
     bool functionIsOne = false;    // the function's value there
-    std::uint32_t products = 0;    // the answer's terms
+    std::uint32_t products = 0;    // the answer's terms (none for an answer of 0s only)
     std::uint64_t literals = 0;
     std::uint32_t minProducts = 0;  // the exact cover's
     std::uint64_t minLiterals = 0;

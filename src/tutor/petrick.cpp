@@ -379,7 +379,8 @@ std::string CoverText(const TutorFunction& func, const std::vector<std::uint32_t
         products.push_back(ProductText(func.primes[r], func.names));
         labels.push_back("PI#" + std::to_string(r + 1));
     }
-    return (products.empty() ? "0" : Joined(products, " + ")) + "   (" + Joined(labels, ", ") + ")";
+    return products.empty() ? std::string("0   (no products)")
+                            : Joined(products, " + ") + "   (" + Joined(labels, ", ") + ")";
 }
 
 // The chart of `rows` over `columns` (column k is minterm ones[k]).
@@ -516,9 +517,12 @@ void WritePetrick(std::ostream& out, const TutorFunction& func, const PetrickRes
         text += "\n";
     }
     const std::size_t count = result.minimumCovers.size();
+    const auto plural = [](std::uint64_t n, const char* word) {
+        return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+    };
     text += "  minimum covers: " + std::to_string(count) + ", each of " +
-            std::to_string(result.minProducts) + " products and " +
-            std::to_string(result.minLiterals) + " literals\n";
+            plural(result.minProducts, "product") + " and " +
+            plural(result.minLiterals, "literal") + "\n";
     for (std::size_t k = 0; k < count && k < kPetrickShown; ++k) {
         text += "    " + CoverText(func, result.minimumCovers[k]) + "\n";
     }
