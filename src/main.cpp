@@ -58,6 +58,9 @@ void InstallStopHandlers()
 // The status of one run, as an exit status.
 int ExitStatus(qmsop::RunStatus status)
 {
+    if (status == qmsop::RunStatus::kCheckUnreadable) {
+        return kUsage;  // --check: an answer that cannot be read
+    }
     return status == qmsop::RunStatus::kAccepted ? kSuccess : kFailure;
 }
 

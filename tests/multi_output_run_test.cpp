@@ -262,7 +262,7 @@ TEST(MultiOutputRun, OptionsThatCannotGoTogetherAreUsageErrors)
     EXPECT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.warnings.empty());
     const std::vector<std::pair<std::vector<const char*>, const char*>> warned = {
-        {{"qmsop", "--multi-output", "--input=table"}, "--multi-output has no effect"},
+        {{"qmsop", "--multi-output", "--input=expr"}, "--multi-output has no effect"},
         {{"qmsop", "--per-output", "--input=expr"}, "--per-output has no effect"},
         {{"qmsop", "--pla-type=fd"}, "--pla-type has no effect without --format=pla"},
         {{"qmsop", "--pla-type=fr", "-f", "pla", "--per-output"}, "no effect on the per-output"},

@@ -107,6 +107,10 @@ public:
         Cover();
         Result();
         Certificate();
+        if (!context.kmapJson.empty()) {
+            Key(json, "kmap");
+            json.RawValue(context.kmapJson.data(), context.kmapJson.size(), rapidjson::kObjectType);
+        }
         Key(json, "truncated");
         json.Bool(truncated);
         json.EndObject();

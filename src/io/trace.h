@@ -14,6 +14,7 @@
 //    "count":1},...]},...]},"primeImplicants":[...],"chart":{...},
 //    "essential":[2],"chosen":[2],"result":{"text":"f(a,b,c) = c","form":"sop",
 //    "constant":null,"cubes":["--1"]},"certificate":null,"truncated":false}
+// With --kmap a "kmap" member (tutor/kmap.h) stands before "truncated".
 //
 // Rows of the chart are named by PI number (from 1); its columns by their
 // index from 0 in the minimised function's minterm list. An implicant's
@@ -61,6 +62,9 @@ struct TraceContext {
     // implicants, chart rows and chart columns are listed (0: all); the
     // counts stay whole.
     std::uint64_t limit = 0;
+    // --kmap: the Karnaugh map as a JSON object (tutor/kmap.h), written as
+    // the member "kmap"; empty: no member.
+    std::string kmapJson;
 };
 
 // Writes the trace of `solution` as one line. Strings are written as valid

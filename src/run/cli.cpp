@@ -34,6 +34,10 @@ enum LongOnly : int {
     kPerOutput,
     kPlaType,
     kCube,
+    kCheck,
+    kPetrick,
+    kKMap,
+    kExplain,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -55,6 +59,10 @@ constexpr option kLongOptions[] = {
     {"per-output", no_argument, nullptr, kPerOutput},
     {"pla-type", required_argument, nullptr, kPlaType},
     {"cube", no_argument, nullptr, kCube},
+    {"check", required_argument, nullptr, kCheck},
+    {"petrick", no_argument, nullptr, kPetrick},
+    {"kmap", no_argument, nullptr, kKMap},
+    {"explain", no_argument, nullptr, kExplain},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -197,6 +205,18 @@ std::string Apply(int code, const char* argument, CommandLine& line)
                 return Invalid(value, "pla-type", "f, fd, fr or fdr");
             }
             break;
+        case kCheck:
+            options.check = std::string(value);
+            break;
+        case kPetrick:
+            options.petrick = true;
+            break;
+        case kKMap:
+            options.kmap = true;
+            break;
+        case kExplain:
+            options.explain = true;
+            break;
         case 'f':
             if (value == "text") {
                 options.format = OutputFormat::kText;
@@ -284,6 +304,51 @@ std::string Conflict(const RunOptions& options, const CommandLine& line)
         return "--cube has no working to typeset: it cannot be combined with --format=" +
                std::string(options.format == OutputFormat::kLatex ? "latex" : "markdown");
     }
+    if (options.cover == CoverMode::kCube &&
+        (options.check || options.petrick || options.kmap || options.explain)) {
+        return "--cube cannot be combined with --check, --petrick, --kmap or --explain";
+    }
+    return {};
+}
+
+// The value of --format that gives `format`.
+std::string_view FormatName(OutputFormat format)
+{
+    switch (format) {
+        case OutputFormat::kJson:
+            return "json";
+        case OutputFormat::kPla:
+            return "pla";
+        case OutputFormat::kVerilog:
+            return "verilog";
+        case OutputFormat::kLatex:
+            return "latex";
+        case OutputFormat::kMarkdown:
+            return "markdown";
+        case OutputFormat::kText:
+            break;
+    }
+    return "text";
+}
+
+// The teaching options work on a sum of products in text.
+std::string LessonConflict(const RunOptions& options)
+{
+    if (!options.check && !options.petrick && !options.kmap && !options.explain) {
+        return {};
+    }
+    if (options.pos) {
+        return "--check, --petrick, --kmap and --explain cannot be combined with --pos";
+    }
+    const bool textOnly = options.check || options.petrick || options.explain;
+    if (options.format == OutputFormat::kJson && textOnly) {
+        return "--check, --petrick and --explain write text only, not --format=json";
+    }
+    if (options.format != OutputFormat::kText && options.format != OutputFormat::kJson) {
+        return "--check, --petrick, --kmap and --explain write text or json (--kmap) only, not "
+               "--format=" +
+               std::string(FormatName(options.format));
+    }
     return {};
 }
 
@@ -292,7 +357,8 @@ std::vector<std::string> Warnings(const CommandLine& line)
 {
     const RunOptions& options = line.options;
     std::vector<std::string> warnings;
-    if (line.timeLimitGiven && options.cover != CoverMode::kExact) {
+    if (line.timeLimitGiven && options.cover != CoverMode::kExact && !options.check &&
+        !options.petrick && !options.explain) {
         warnings.emplace_back("--time-limit has no effect without --exact");
     }
     if (line.traceLimitGiven && options.format != OutputFormat::kJson) {
@@ -379,6 +445,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const argv[])
         parsed.line.files.emplace_back(args[static_cast<std::size_t>(i)]);
     }
     parsed.error = Conflict(parsed.line.options, parsed.line);
+    if (parsed.error.empty()) {
+        parsed.error = LessonConflict(parsed.line.options);
+    }
     if (!parsed.error.empty()) {
         return parsed;
     }
@@ -425,12 +494,25 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          implicants, chart rows and chart columns in the JSON
                          trace (0, the default: all)
       --name=NAME        name the function NAME in every format (default f)
+      --check=EXPR       grade the sum of products EXPR (a'b + c): equivalent,
+                         minimal, and which products are not prime, redundant
+                         or missing; exit 1 when it is not equivalent and
+                         minimal, 2 when it cannot be read
+      --petrick          show Petrick's method: the chart reduced step by step,
+                         its product of sums and every minimum cover
+      --kmap             draw the Karnaugh map (2 to 6 variables) with the
+                         chosen products as loops (in the JSON trace with
+                         --format=json)
+      --explain          the tabulation with binary cubes, the prime
+                         implicants as products, essential ones marked, and
+                         whether the greedy cover is minimal
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
 Exit status: 0 when every function was accepted and written, 1 when an input
-was refused or could not be read or written, 2 for a usage error or a FILE that
-cannot be opened.
+was refused or could not be read or written (or a --check answer is wrong), 2
+for a usage error, a FILE that cannot be opened or a --check answer that
+cannot be read.
 )";
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "cube/platype.h"
@@ -69,6 +70,12 @@ struct RunOptions {
     // Verilog: how many modules were written to `out` before this run; the
     // first module is named after the function, the later ones get _2, _3, ...
     std::uint64_t firstModule = 0;
+    // Teaching sections after a text report (tutor/lesson.h): the answer
+    // that --check grades (a sum of products), --petrick, --kmap, --explain.
+    std::optional<std::string> check;
+    bool petrick = false;
+    bool kmap = false;
+    bool explain = false;
     // Names the input in messages ("standard input" or a file name).
     std::string inputName = "standard input";
     // Where warnings and refusals go, one line each ("qmsop: ..."); nullptr

@@ -32,6 +32,7 @@
 #include "tabulation/mccluskey.h"
 #include "tabulation/pos.h"
 #include "tabulation/quine.h"
+#include "tutor/lesson.h"
 
 namespace qmsop {
 
@@ -44,9 +45,30 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// How bad a status is: a failed --check weighs less than a refusal, an
+// unreadable answer more than anything.
+int Weight(RunStatus status)
+{
+    switch (status) {
+        case RunStatus::kAccepted:
+            return 0;
+        case RunStatus::kCheckFailed:
+            return 1;
+        case RunStatus::kRefused:
+            return 2;
+        case RunStatus::kReadError:
+            return 3;
+        case RunStatus::kWriteError:
+            return 4;
+        case RunStatus::kCheckUnreadable:
+            return 5;
+    }
+    return 0;
+}
+
 RunStatus Worse(RunStatus a, RunStatus b)
 {
-    return static_cast<std::uint8_t>(a) >= static_cast<std::uint8_t>(b) ? a : b;
+    return Weight(a) >= Weight(b) ? a : b;
 }
 
 // Blank lines and comment lines (a '#' after optional blanks) of --all.
@@ -316,8 +338,8 @@ private:
         // Without a tabulation report or trace, a column is freed once the
         // next one is built.
         TabulationOptions tabulation;
-        tabulation.releaseColumns =
-            !report && options.format != OutputFormat::kJson && !(typeset && !options.resultOnly);
+        tabulation.releaseColumns = !report && options.format != OutputFormat::kJson &&
+                                    !(typeset && !options.resultOnly) && !options.explain;
         tabulation.recordPairs = options.format == OutputFormat::kJson;
         quine.FindPrimeImplicants(tabulation);
         stats.tabulateSeconds = SecondsSince(start);
@@ -368,10 +390,16 @@ private:
                     out << '\n';
                 }
                 out.flush();
+                if (!job.refusal) {
+                    lessonStatus = WriteLesson(out, solution, options);
+                }
                 break;
             case OutputFormat::kJson: {
                 TraceContext context = TraceOf(job);
                 context.certificate = certificate;
+                if (!job.refusal) {
+                    context.kmapJson = KMapJsonOf(solution, options);
+                }
                 WriteTrace(out, solution, context);
                 out.flush();
                 break;
@@ -485,6 +513,7 @@ private:
     // Tells a refusal after its output, where a reader looks for it.
     RunStatus Finish(const Job& job)
     {
+        const RunStatus lesson = std::exchange(lessonStatus, RunStatus::kAccepted);
         if (!out) {
             return RunStatus::kWriteError;
         }
@@ -493,7 +522,7 @@ private:
             Message(job.refusalMessage);
             return RunStatus::kRefused;
         }
-        return failedCheck ? RunStatus::kRefused : RunStatus::kAccepted;
+        return failedCheck ? RunStatus::kRefused : lesson;
     }
 
     // The refusal; with --all, an end of input is the end of a numbered line.
@@ -528,6 +557,7 @@ private:
     RunStats& stats;
     Result covers;             // what the PLA and Verilog formats collect over the functions
     bool failedCheck = false;  // a --cube cover failed its check and was not written
+    RunStatus lessonStatus = RunStatus::kAccepted;  // of the teaching sections (--check)
 };
 
 // A truth table. One with several outputs goes through the multi-output run
@@ -554,12 +584,13 @@ RunStatus Run(std::istream& in, std::ostream& out, const RunOptions& options, Ru
     if (options.input == InputFormat::kAuto) {
         return RunAuto(in, out, options, stats);
     }
-    // The typeset formats show one function's working, so a PLA's outputs go
-    // through them one by one.
+    // The typeset formats and the teaching sections show one function's
+    // working, so a PLA's outputs go through them one by one.
     const bool typeset =
         options.format == OutputFormat::kLatex || options.format == OutputFormat::kMarkdown;
+    const bool lesson = options.check || options.petrick || options.kmap || options.explain;
     const bool alone =
-        options.perOutput || options.pos || options.cover == CoverMode::kExact || typeset;
+        options.perOutput || options.pos || options.cover == CoverMode::kExact || typeset || lesson;
     if (options.input == InputFormat::kPla && !alone) {
         RunStats own;
         return RunMultiOutput(in, out, options, stats != nullptr ? *stats : own);

@@ -39,12 +39,17 @@ struct RunStats {
     double writeSeconds = 0;
 };
 
-// The outcome, worst first wins when several functions are run.
+// The outcome; the worst wins when several functions are run (a failed
+// check weighs least, an unreadable answer most).
 enum class RunStatus : std::uint8_t {
     kAccepted,    // every function accepted and written
     kRefused,     // an input was refused (its output was still written)
     kReadError,   // the input could not be read
     kWriteError,  // the output could not be written
+    // --check: the answer is not equivalent or not minimal (between
+    // kAccepted and kRefused in weight), or cannot be read (the worst).
+    kCheckFailed,
+    kCheckUnreadable,
 };
 
 // Reads one function (every line with options.all) from `in`, minimises it
