@@ -524,4 +524,24 @@ TEST(Lesson, ExplainKeepsTheTabulationWithResultOnly)
     EXPECT_NE(out.str().find("    E*  PI#1   0,2  0-0  a'c'\n"), std::string::npos) << out.str();
 }
 
+TEST(Lesson, EachOutputOfAPlaHasItsSectionsUnderItsName)
+{
+    // The sections show one function's working: a PLA's outputs go through
+    // them one by one, each under its own name.
+    std::istringstream in(".i 3\n.o 2\n.ilb a b c\n.ob f g\n11- 11\n--1 10\n--0 01\n.e\n");
+    std::ostringstream out;
+    RunOptions options;
+    options.input = InputFormat::kPla;
+    options.resultOnly = true;
+    options.kmap = true;
+    EXPECT_EQ(qmsop::Run(in, out, options), RunStatus::kAccepted);
+    const std::string text = out.str();
+    const auto f = text.find("Karnaugh map of f(a,b,c)");
+    const auto g = text.find("Karnaugh map of g(a,b,c)");
+    EXPECT_NE(f, std::string::npos) << text;
+    EXPECT_NE(g, std::string::npos) << text;
+    EXPECT_LT(text.find("f(a,b,c) = c + ab\n"), f);
+    EXPECT_LT(text.find("g(a,b,c) = c' + ab\n"), g);
+}
+
 }  // namespace

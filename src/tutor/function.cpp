@@ -60,6 +60,7 @@ std::optional<TutorFunction> TutorFunctionOf(const Solution& solution)
         return std::nullopt;
     }
     TutorFunction tutor;
+    tutor.name = solution.name;
     tutor.names = func.names;
     tutor.ones = Masked(func.minterms, n);
     std::vector<std::uint32_t> dontCares = Masked(func.dontCares, n);

@@ -30,6 +30,7 @@ inline constexpr std::uint32_t kMaxTutorVars = 20;
 enum class PointValue : std::uint8_t { kZero, kOne, kDontCare };
 
 struct TutorFunction {
+    std::string name = "f";  // the function's (a PLA output's) name
     std::vector<std::string> names;
     std::vector<std::uint32_t> ones;
     std::vector<std::uint32_t> dontCares;

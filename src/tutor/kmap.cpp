@@ -140,7 +140,7 @@ void WriteKMap(std::ostream& out, const TutorFunction& func, const KMap& map)
     };
     const std::size_t mapWidth = label + columns * (width + 2);
     std::string head;
-    AppendFunctionHead(head, {}, names);
+    AppendFunctionHead(head, {func.name}, names);
     std::string text = "Karnaugh map of " + head + ": a cell is number:value, then its loops\n";
     // Maps side by side, two across: 5 variables one band, 6 two bands.
     const std::uint32_t across = maps >= 2 ? 2 : 1;
