@@ -65,42 +65,11 @@ Implicant::Implicant(const Implicant& other)
     std::copy(other.Values(), other.Values() + other.numValues(), Reserve(numValues(), 0));
 }
 
-Implicant::Implicant(Implicant&& other) noexcept
-    : used(other.used),
-      piNumber(other.piNumber),
-      inlineValues(other.inlineValues),
-      heap(std::move(other.heap)),
-      numVars_(other.numVars_),
-      numMinterms_(other.numMinterms_),
-      sum(other.sum),
-      numDiffs_(other.numDiffs_),
-      hasDiffs(other.hasDiffs)
-{
-    other.Clear();
-}
-
 Implicant& Implicant::operator=(const Implicant& other)
 {
     if (this != &other) {
         Implicant copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Implicant& Implicant::operator=(Implicant&& other) noexcept
-{
-    if (this != &other) {
-        used = other.used;
-        piNumber = other.piNumber;
-        inlineValues = other.inlineValues;
-        heap = std::move(other.heap);
-        numVars_ = other.numVars_;
-        numMinterms_ = other.numMinterms_;
-        sum = other.sum;
-        numDiffs_ = other.numDiffs_;
-        hasDiffs = other.hasDiffs;
-        other.Clear();
     }
     return *this;
 }
@@ -150,11 +119,6 @@ void Implicant::AddMinterm(std::uint32_t value)
     sum += value;
 }
 
-std::uint32_t Implicant::Minterm(std::uint32_t index) const
-{
-    return index < numMinterms_ ? Values()[index] : kNone;
-}
-
 bool Implicant::ComputeDiffs()
 {
     if (numMinterms_ == 0) {
@@ -189,17 +153,6 @@ bool Implicant::SameDiffs(const Implicant& a, const Implicant& b)
     }
     const std::uint32_t* first = a.Values() + a.numMinterms_;
     return std::equal(first, first + n, b.Values() + b.numMinterms_);
-}
-
-void Implicant::Clear()
-{
-    heap.reset();
-    numMinterms_ = 0;
-    numDiffs_ = 0;
-    hasDiffs = false;
-    sum = 0;
-    used = false;
-    piNumber = 0;
 }
 
 // -------------------------------------------------------- Group and Column
@@ -322,17 +275,33 @@ bool Quine::GroupMinterms()
     cubes = numVars_ <= 32 && std::all_of(func.minterms.begin(), func.minterms.end(), below) &&
             std::all_of(func.dontCares.begin(), func.dontCares.end(), below);
     first.AddGroups(std::uint64_t{numVars_} + 1);
-    const auto place = [&](const std::uint32_t& value) {
-        first.GroupAt(OneBits(value, numVars_))->Append(Implicant(numVars_, {&value, 1}));
+    // The numbers in the groups' order at once, without moving implicants:
+    // each number's key is (value, ~creation index), minterms created before
+    // don't-cares, so ascending keys give ascending values and, among equal
+    // values, the one added last first (as SortImplicants orders).
+    std::vector<std::uint64_t> keys;
+    keys.reserve(func.minterms.size() + func.dontCares.size());
+    std::vector<std::uint32_t> groupSize(first.numGroups(), 0);
+    const auto add = [&](std::uint32_t value) {
+        const auto created = static_cast<std::uint32_t>(keys.size());
+        keys.push_back((std::uint64_t{value} << 32) | ~created);
+        ++groupSize[OneBits(value, numVars_)];
     };
-    for (const std::uint32_t& m : func.minterms) {
-        place(m);
+    for (const std::uint32_t m : func.minterms) {
+        add(m);
     }
-    for (const std::uint32_t& d : func.dontCares) {
-        place(d);
+    for (const std::uint32_t d : func.dontCares) {
+        add(d);
+    }
+    if (!std::is_sorted(keys.begin(), keys.end())) {
+        std::sort(keys.begin(), keys.end());
     }
     for (std::uint32_t g = 0; g < first.numGroups(); ++g) {
-        first.GroupAt(g)->SortImplicants();
+        first.GroupAt(g)->Implicants().reserve(groupSize[g]);
+    }
+    for (const std::uint64_t key : keys) {
+        const auto value = static_cast<std::uint32_t>(key >> 32);
+        first.GroupAt(OneBits(value, numVars_))->Append(Implicant(numVars_, {&value, 1}));
     }
     return true;
 }
