@@ -444,8 +444,12 @@ public:
           next(next),
           firstColumn(firstColumn),
           cubes(cubes),
+          small(cubes && quine.numVars_ <= kSmallVars),
           record(record)
     {
+        if (small) {
+            positionOf.assign(std::size_t{1} << quine.numVars_, kNone);
+        }
     }
 
     // Returns whether any pair combined.
@@ -578,6 +582,10 @@ private:
         const std::vector<Implicant>& list = group.Implicants();
         cubeList.keyAt.assign(list.size(), 0);
         cubeList.sorted.clear();
+        if (small) {
+            IndexSmallCubes(list, cubeList);
+            return;
+        }
         maskIds.Reset(0);
         masks.clear();
         maskCount.clear();
@@ -620,6 +628,27 @@ private:
         }
     }
 
+    // IndexCubes for a function of at most kSmallVars variables: mask, first
+    // minterm and position packed in one 64-bit key, the keys sorted. No
+    // table, and no allocation once the lists have grown.
+    void IndexSmallCubes(const std::vector<Implicant>& list, GroupCubes& cubeList)
+    {
+        packed.clear();
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            if (StartsRun(list, p)) {
+                const std::uint64_t key = CubeKey(EliminatedMask(list[p]), list[p].Minterm(0));
+                cubeList.keyAt[p] = key;
+                packed.push_back((key >> 32 << 48) | ((key & 0xFFFFu) << 32) | p);
+            }
+        }
+        std::sort(packed.begin(), packed.end());
+        cubeList.sorted.resize(packed.size());
+        for (std::size_t k = 0; k < packed.size(); ++k) {
+            const auto p = static_cast<std::uint32_t>(packed[k]);
+            cubeList.sorted[k] = {cubeList.keyAt[p], p};
+        }
+    }
+
     // The partners of the lower cubes. Both lists are sorted by (mask,
     // first); the cubes of one mask form a bucket in each. For a bucket found
     // in both, the upper bucket's first minterms go into a small hash table,
@@ -649,7 +678,10 @@ private:
             while (upperEnd < upperSorted.size() && maskOf(upperSorted[upperEnd]) == upperMask) {
                 ++upperEnd;
             }
-            if (lowerMask == upperMask) {
+            if (lowerMask == upperMask && small) {
+                JoinSmallBucket(lowerSorted.subspan(l, lowerEnd - l),
+                                upperSorted.subspan(u, upperEnd - u), variables);
+            } else if (lowerMask == upperMask) {
                 const BucketTable::View table = bucket.Build(upperSorted.subspan(u, upperEnd - u));
                 for (std::size_t k = l; k < lowerEnd; ++k) {
                     const auto first = static_cast<std::uint32_t>(lowerSorted[k].key);
@@ -687,6 +719,30 @@ private:
                 std::sort(partners.begin() + partnerStart[i],
                           partners.begin() + partnerStart[i + 1]);
             }
+        }
+    }
+
+    // One bucket of JoinCubes for a small function: the upper cubes'
+    // positions by first minterm in a table of 2^numVars entries, emptied
+    // again afterwards.
+    void JoinSmallBucket(std::span<const CubeEntry> lowerBucket,
+                         std::span<const CubeEntry> upperBucket, std::uint32_t variables)
+    {
+        for (const CubeEntry& cube : upperBucket) {
+            positionOf[static_cast<std::uint32_t>(cube.key)] = cube.position;
+        }
+        const auto mask = static_cast<std::uint32_t>(lowerBucket.front().key >> 32);
+        for (const CubeEntry& cube : lowerBucket) {
+            const auto first = static_cast<std::uint32_t>(cube.key);
+            for (std::uint32_t free = variables & ~(mask | first); free != 0; free &= free - 1) {
+                const std::uint32_t p = positionOf[first | (free & (0u - free))];
+                if (p != kNone) {
+                    pairs.emplace_back(cube.position, p);
+                }
+            }
+        }
+        for (const CubeEntry& cube : upperBucket) {
+            positionOf[static_cast<std::uint32_t>(cube.key)] = kNone;
         }
     }
 
@@ -780,6 +836,10 @@ private:
     Column& next;
     const bool firstColumn;
     const bool cubes;
+    // At most kSmallVars variables: cubes indexed by sorting packed keys and
+    // joined through a table indexed by first minterm.
+    static constexpr std::uint32_t kSmallVars = 12;
+    const bool small;
     bool combined = false;
     GroupCubes lowerCubes;
     GroupCubes upperCubes;
@@ -792,6 +852,8 @@ private:
     std::vector<std::uint32_t> partners;
     std::vector<std::uint32_t> scratch;
     BucketTable bucket;
+    std::vector<std::uint64_t> packed;      // IndexSmallCubes' keys
+    std::vector<std::uint32_t> positionOf;  // JoinSmallBucket's table, kNone when not in use
     FlatMultimap upperIndex;
     FlatMultimap destinationIndex;
     std::uint32_t dedupFirst = kNone;
