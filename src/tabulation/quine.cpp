@@ -207,9 +207,17 @@ void Group::SortImplicants(std::vector<std::uint32_t>* order)
         return x.Minterm(0) < y.Minterm(0);
     };
     if (std::is_sorted(implicants.begin(), implicants.end(), byKey)) {
+        // Runs are short (the masks made from one first minterm): found by
+        // a scan, and only those longer than one are reversed.
         for (auto run = implicants.begin(); run != implicants.end();) {
-            const auto stop = std::upper_bound(run, implicants.end(), *run, byKey);
-            std::reverse(run, stop);
+            const std::uint32_t key = run->Minterm(0);
+            auto stop = run + 1;
+            while (stop != implicants.end() && stop->Minterm(0) == key) {
+                ++stop;
+            }
+            if (stop - run > 1) {
+                std::reverse(run, stop);
+            }
             run = stop;
         }
         return;
