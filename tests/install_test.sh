@@ -4,8 +4,9 @@
 #
 # Installs the build into a temporary prefix with `cmake --install`, checks
 # that exactly the program, its manual page, the documentation, the
-# trace's JSON Schema and the library (headers, libqmsop.a, its CMake package
-# and qmsop.pc, its copyright and changelog) were installed (in the default
+# trace's JSON Schema, the program's CLP module (when built) and the library
+# (headers, libqmsop.a, its CMake package and qmsop.pc, its copyright and
+# changelog) were installed (in the default
 # GNU directories: bin, share/man, share/doc/qmsop, share/qmsop, include/qmsop,
 # lib, share/doc/qmsop-dev), and runs the installed program on
 # the example sessions of README.md.
@@ -30,13 +31,19 @@ rm -f "$prefix.log"
 installed=$(cd "$prefix" && find . -type f |
     sed -e 's#^\./lib\(/[^/]*-linux-[^/]*\)\{0,1\}/#./LIBDIR/#' \
         -e 's#/qmsopTargets-[a-z]*\.cmake$#/qmsopTargets-CONFIG.cmake#' | sort)
+# With CLP, the module the program loads it from (cmake/cover.cmake).
+module=
+if [ -f "$build/qmsop-clp.so" ]; then
+    module="./LIBDIR/qmsop/qmsop-clp.so
+"
+fi
 expected="./LIBDIR/cmake/qmsop/qmsopConfig.cmake
 ./LIBDIR/cmake/qmsop/qmsopConfigVersion.cmake
 ./LIBDIR/cmake/qmsop/qmsopTargets-CONFIG.cmake
 ./LIBDIR/cmake/qmsop/qmsopTargets.cmake
 ./LIBDIR/libqmsop.a
 ./LIBDIR/pkgconfig/qmsop.pc
-./bin/qmsop
+$module./bin/qmsop
 ./include/qmsop/api/minimize.h
 ./include/qmsop/cube/platype.h
 ./include/qmsop/run/options.h

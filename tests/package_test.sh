@@ -85,8 +85,15 @@ if [ "$mode" = lintian ]; then
     exit 0
 fi
 
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort)
-expected="./usr/bin/qmsop
+# With CLP, the module the program loads it from (cmake/cover.cmake).
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' |
+    sed 's#^\./usr/lib/[^/]*-linux-[^/]*/#./usr/LIBDIR/#' | sort)
+module=
+if [ -f "$build/qmsop-clp.so" ]; then
+    module="./usr/LIBDIR/qmsop/qmsop-clp.so
+"
+fi
+expected="$module./usr/bin/qmsop
 ./usr/share/doc/qmsop/README.md
 ./usr/share/doc/qmsop/changelog.gz
 ./usr/share/doc/qmsop/copyright
@@ -168,6 +175,15 @@ newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
 # The packaged program runs: the README's example.
 result=$(echo 'f(a,b,c) = m(1,3,5,7) + d(0)' | "$out/root/usr/bin/qmsop" | tail -n 2)
 [ "$result" = "f(a,b,c) = c" ] || fail "the packaged qmsop printed '$result'"
+# It finds its CLP module where the package puts it, for an exact cover
+# that searches (a 7-variable function: 24 products).
+if [ -n "$module" ]; then
+    LD_DEBUG=files "$out/root/usr/bin/qmsop" --exact --result-only 2>"$out/ld.log" >/dev/null <<'END'
+f(a,b,c,d,e,f,g) = m(2,5,8,16,17,19,21,23,25,27,31,33,34,36,38,39,44,45,46,47,50,51,53,58,63,65,67,68,71,73,74,77,82,83,87,89,91,93,94,96,97,98,99,103,105,106,107,108,110,111,115,117,118,119,121,123) + d(12,14,42,49,62,69,75,78,81,84,122)
+END
+    grep -q "/usr/bin/\.\./lib/.*/qmsop/qmsop-clp.so.*generating link map" "$out/ld.log" ||
+        fail "the packaged qmsop did not load its CLP module"
+fi
 
 # A hardened build does not carry the paths of the machine that built it
 # (__FILE__ and debug paths are mapped to paths in the source tree).

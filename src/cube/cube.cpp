@@ -2,6 +2,7 @@
 #include "cube/cube.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "tabulation/quine.h"
 
@@ -41,14 +42,21 @@ Cube CubeOf(const Implicant& implicant, std::uint32_t numVars)
 {
     std::vector<Literal> literals(numVars, Literal::kZero);
     const std::uint32_t first = implicant.Minterm(0);
-    const auto diffs = implicant.Diffs();
+    // A variable is eliminated when its weight is one of the differences:
+    // the differences that are powers of two, together.
+    std::uint32_t eliminated = 0;
+    if (const auto diffs = implicant.Diffs()) {
+        for (const std::uint32_t d : *diffs) {
+            eliminated |= std::has_single_bit(d) ? d : 0u;
+        }
+    }
     for (std::uint32_t v = 0; v < numVars; ++v) {
         const std::uint32_t shift = numVars - 1 - v;
         if (shift >= 32) {
             continue;  // the weight does not fit: never eliminated, bit 0
         }
         const std::uint32_t weight = std::uint32_t{1} << shift;
-        if (diffs && std::find(diffs->begin(), diffs->end(), weight) != diffs->end()) {
+        if ((eliminated & weight) != 0) {
             literals[v] = Literal::kFree;
         } else if ((first & weight) != 0) {
             literals[v] = Literal::kOne;

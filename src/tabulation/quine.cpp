@@ -65,42 +65,11 @@ Implicant::Implicant(const Implicant& other)
     std::copy(other.Values(), other.Values() + other.numValues(), Reserve(numValues(), 0));
 }
 
-Implicant::Implicant(Implicant&& other) noexcept
-    : used(other.used),
-      piNumber(other.piNumber),
-      inlineValues(other.inlineValues),
-      heap(std::move(other.heap)),
-      numVars_(other.numVars_),
-      numMinterms_(other.numMinterms_),
-      sum(other.sum),
-      numDiffs_(other.numDiffs_),
-      hasDiffs(other.hasDiffs)
-{
-    other.Clear();
-}
-
 Implicant& Implicant::operator=(const Implicant& other)
 {
     if (this != &other) {
         Implicant copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Implicant& Implicant::operator=(Implicant&& other) noexcept
-{
-    if (this != &other) {
-        used = other.used;
-        piNumber = other.piNumber;
-        inlineValues = other.inlineValues;
-        heap = std::move(other.heap);
-        numVars_ = other.numVars_;
-        numMinterms_ = other.numMinterms_;
-        sum = other.sum;
-        numDiffs_ = other.numDiffs_;
-        hasDiffs = other.hasDiffs;
-        other.Clear();
     }
     return *this;
 }
@@ -150,11 +119,6 @@ void Implicant::AddMinterm(std::uint32_t value)
     sum += value;
 }
 
-std::uint32_t Implicant::Minterm(std::uint32_t index) const
-{
-    return index < numMinterms_ ? Values()[index] : kNone;
-}
-
 bool Implicant::ComputeDiffs()
 {
     if (numMinterms_ == 0) {
@@ -189,17 +153,6 @@ bool Implicant::SameDiffs(const Implicant& a, const Implicant& b)
     }
     const std::uint32_t* first = a.Values() + a.numMinterms_;
     return std::equal(first, first + n, b.Values() + b.numMinterms_);
-}
-
-void Implicant::Clear()
-{
-    heap.reset();
-    numMinterms_ = 0;
-    numDiffs_ = 0;
-    hasDiffs = false;
-    sum = 0;
-    used = false;
-    piNumber = 0;
 }
 
 // -------------------------------------------------------- Group and Column
@@ -254,9 +207,17 @@ void Group::SortImplicants(std::vector<std::uint32_t>* order)
         return x.Minterm(0) < y.Minterm(0);
     };
     if (std::is_sorted(implicants.begin(), implicants.end(), byKey)) {
+        // Runs are short (the masks made from one first minterm): found by
+        // a scan, and only those longer than one are reversed.
         for (auto run = implicants.begin(); run != implicants.end();) {
-            const auto stop = std::upper_bound(run, implicants.end(), *run, byKey);
-            std::reverse(run, stop);
+            const std::uint32_t key = run->Minterm(0);
+            auto stop = run + 1;
+            while (stop != implicants.end() && stop->Minterm(0) == key) {
+                ++stop;
+            }
+            if (stop - run > 1) {
+                std::reverse(run, stop);
+            }
             run = stop;
         }
         return;
@@ -322,17 +283,33 @@ bool Quine::GroupMinterms()
     cubes = numVars_ <= 32 && std::all_of(func.minterms.begin(), func.minterms.end(), below) &&
             std::all_of(func.dontCares.begin(), func.dontCares.end(), below);
     first.AddGroups(std::uint64_t{numVars_} + 1);
-    const auto place = [&](const std::uint32_t& value) {
-        first.GroupAt(OneBits(value, numVars_))->Append(Implicant(numVars_, {&value, 1}));
+    // The numbers in the groups' order at once, without moving implicants:
+    // each number's key is (value, ~creation index), minterms created before
+    // don't-cares, so ascending keys give ascending values and, among equal
+    // values, the one added last first (as SortImplicants orders).
+    std::vector<std::uint64_t> keys;
+    keys.reserve(func.minterms.size() + func.dontCares.size());
+    std::vector<std::uint32_t> groupSize(first.numGroups(), 0);
+    const auto add = [&](std::uint32_t value) {
+        const auto created = static_cast<std::uint32_t>(keys.size());
+        keys.push_back((std::uint64_t{value} << 32) | ~created);
+        ++groupSize[OneBits(value, numVars_)];
     };
-    for (const std::uint32_t& m : func.minterms) {
-        place(m);
+    for (const std::uint32_t m : func.minterms) {
+        add(m);
     }
-    for (const std::uint32_t& d : func.dontCares) {
-        place(d);
+    for (const std::uint32_t d : func.dontCares) {
+        add(d);
+    }
+    if (!std::is_sorted(keys.begin(), keys.end())) {
+        std::sort(keys.begin(), keys.end());
     }
     for (std::uint32_t g = 0; g < first.numGroups(); ++g) {
-        first.GroupAt(g)->SortImplicants();
+        first.GroupAt(g)->Implicants().reserve(groupSize[g]);
+    }
+    for (const std::uint64_t key : keys) {
+        const auto value = static_cast<std::uint32_t>(key >> 32);
+        first.GroupAt(OneBits(value, numVars_))->Append(Implicant(numVars_, {&value, 1}));
     }
     return true;
 }
@@ -475,8 +452,12 @@ public:
           next(next),
           firstColumn(firstColumn),
           cubes(cubes),
+          small(cubes && quine.numVars_ <= kSmallVars),
           record(record)
     {
+        if (small) {
+            positionOf.assign(std::size_t{1} << quine.numVars_, kNone);
+        }
     }
 
     // Returns whether any pair combined.
@@ -609,6 +590,10 @@ private:
         const std::vector<Implicant>& list = group.Implicants();
         cubeList.keyAt.assign(list.size(), 0);
         cubeList.sorted.clear();
+        if (small) {
+            IndexSmallCubes(list, cubeList);
+            return;
+        }
         maskIds.Reset(0);
         masks.clear();
         maskCount.clear();
@@ -651,6 +636,27 @@ private:
         }
     }
 
+    // IndexCubes for a function of at most kSmallVars variables: mask, first
+    // minterm and position packed in one 64-bit key, the keys sorted. No
+    // table, and no allocation once the lists have grown.
+    void IndexSmallCubes(const std::vector<Implicant>& list, GroupCubes& cubeList)
+    {
+        packed.clear();
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            if (StartsRun(list, p)) {
+                const std::uint64_t key = CubeKey(EliminatedMask(list[p]), list[p].Minterm(0));
+                cubeList.keyAt[p] = key;
+                packed.push_back((key >> 32 << 48) | ((key & 0xFFFFu) << 32) | p);
+            }
+        }
+        std::sort(packed.begin(), packed.end());
+        cubeList.sorted.resize(packed.size());
+        for (std::size_t k = 0; k < packed.size(); ++k) {
+            const auto p = static_cast<std::uint32_t>(packed[k]);
+            cubeList.sorted[k] = {cubeList.keyAt[p], p};
+        }
+    }
+
     // The partners of the lower cubes. Both lists are sorted by (mask,
     // first); the cubes of one mask form a bucket in each. For a bucket found
     // in both, the upper bucket's first minterms go into a small hash table,
@@ -680,7 +686,10 @@ private:
             while (upperEnd < upperSorted.size() && maskOf(upperSorted[upperEnd]) == upperMask) {
                 ++upperEnd;
             }
-            if (lowerMask == upperMask) {
+            if (lowerMask == upperMask && small) {
+                JoinSmallBucket(lowerSorted.subspan(l, lowerEnd - l),
+                                upperSorted.subspan(u, upperEnd - u), variables);
+            } else if (lowerMask == upperMask) {
                 const BucketTable::View table = bucket.Build(upperSorted.subspan(u, upperEnd - u));
                 for (std::size_t k = l; k < lowerEnd; ++k) {
                     const auto first = static_cast<std::uint32_t>(lowerSorted[k].key);
@@ -718,6 +727,30 @@ private:
                 std::sort(partners.begin() + partnerStart[i],
                           partners.begin() + partnerStart[i + 1]);
             }
+        }
+    }
+
+    // One bucket of JoinCubes for a small function: the upper cubes'
+    // positions by first minterm in a table of 2^numVars entries, emptied
+    // again afterwards.
+    void JoinSmallBucket(std::span<const CubeEntry> lowerBucket,
+                         std::span<const CubeEntry> upperBucket, std::uint32_t variables)
+    {
+        for (const CubeEntry& cube : upperBucket) {
+            positionOf[static_cast<std::uint32_t>(cube.key)] = cube.position;
+        }
+        const auto mask = static_cast<std::uint32_t>(lowerBucket.front().key >> 32);
+        for (const CubeEntry& cube : lowerBucket) {
+            const auto first = static_cast<std::uint32_t>(cube.key);
+            for (std::uint32_t free = variables & ~(mask | first); free != 0; free &= free - 1) {
+                const std::uint32_t p = positionOf[first | (free & (0u - free))];
+                if (p != kNone) {
+                    pairs.emplace_back(cube.position, p);
+                }
+            }
+        }
+        for (const CubeEntry& cube : upperBucket) {
+            positionOf[static_cast<std::uint32_t>(cube.key)] = kNone;
         }
     }
 
@@ -811,6 +844,10 @@ private:
     Column& next;
     const bool firstColumn;
     const bool cubes;
+    // At most kSmallVars variables: cubes indexed by sorting packed keys and
+    // joined through a table indexed by first minterm.
+    static constexpr std::uint32_t kSmallVars = 12;
+    const bool small;
     bool combined = false;
     GroupCubes lowerCubes;
     GroupCubes upperCubes;
@@ -823,6 +860,8 @@ private:
     std::vector<std::uint32_t> partners;
     std::vector<std::uint32_t> scratch;
     BucketTable bucket;
+    std::vector<std::uint64_t> packed;      // IndexSmallCubes' keys
+    std::vector<std::uint32_t> positionOf;  // JoinSmallBucket's table, kNone when not in use
     FlatMultimap upperIndex;
     FlatMultimap destinationIndex;
     std::uint32_t dedupFirst = kNone;

@@ -53,9 +53,38 @@ class Implicant {
 public:
     explicit Implicant(std::uint32_t numVars) : numVars_(numVars) {}
     Implicant(const Implicant& other);
-    Implicant(Implicant&& other) noexcept;
+    // A move leaves `other` empty, as Clear() does. Inline: sorting and
+    // growing the groups move implicants.
+    Implicant(Implicant&& other) noexcept
+        : used(other.used),
+          piNumber(other.piNumber),
+          inlineValues(other.inlineValues),
+          heap(std::move(other.heap)),
+          numVars_(other.numVars_),
+          numMinterms_(other.numMinterms_),
+          sum(other.sum),
+          numDiffs_(other.numDiffs_),
+          hasDiffs(other.hasDiffs)
+    {
+        other.Clear();
+    }
     Implicant& operator=(const Implicant& other);
-    Implicant& operator=(Implicant&& other) noexcept;
+    Implicant& operator=(Implicant&& other) noexcept
+    {
+        if (this != &other) {
+            used = other.used;
+            piNumber = other.piNumber;
+            inlineValues = other.inlineValues;
+            heap = std::move(other.heap);
+            numVars_ = other.numVars_;
+            numMinterms_ = other.numMinterms_;
+            sum = other.sum;
+            numDiffs_ = other.numDiffs_;
+            hasDiffs = other.hasDiffs;
+            other.Clear();
+        }
+        return *this;
+    }
     ~Implicant() = default;
 
     // An implicant holding `minterms`, which must already be ascending. O(n).
@@ -68,7 +97,10 @@ public:
     // when appending the largest value.
     void AddMinterm(std::uint32_t value);
     // The minterm at position `index`; 0xFFFFFFFF when `index` >= numMinterms().
-    std::uint32_t Minterm(std::uint32_t index) const;
+    std::uint32_t Minterm(std::uint32_t index) const
+    {
+        return index < numMinterms_ ? Values()[index] : 0xFFFFFFFFu;
+    }
     // Creates the difference array: entry i is Minterm(2^i) - Minterm(0) for
     // the k with 2^(k-1) < numMinterms() <= 2^k. A single minterm gives a
     // present, empty array. False (and no array) for an empty implicant.
@@ -81,7 +113,16 @@ public:
     // count of entries is compared (false if b has fewer).
     static bool SameDiffs(const Implicant& a, const Implicant& b);
     // Empties the implicant as after construction; numVars() stays.
-    void Clear();
+    void Clear()
+    {
+        heap.reset();
+        numMinterms_ = 0;
+        numDiffs_ = 0;
+        hasDiffs = false;
+        sum = 0;
+        used = false;
+        piNumber = 0;
+    }
 
     std::uint32_t numVars() const { return numVars_; }
     std::uint32_t numMinterms() const { return numMinterms_; }
