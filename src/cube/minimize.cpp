@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "cube/irredundant.h"
 #include "cube/urp.h"
 
 namespace qmsop {
@@ -592,32 +593,67 @@ private:
         return f;
     }
 
-    // Reduces every cube against the unreduced others, expands the reduced
-    // cubes over each other and keeps the result if irredundant it is cheaper.
+    // Reduces every cube against the unreduced others; for each reduced cube,
+    // the supercube with every other reduced cube that meets no OFF cube is a
+    // candidate; the candidates, made prime, join the cover, and irredundant
+    // keeps the result if it is cheaper.
     Cover LastGasp(const Cover& f, const Cover& d) const
     {
         Cover reduced(shape_);
+        std::vector<bool> smaller;
         for (std::size_t i = 0; i < f.Size(); ++i) {
             auto super = SupercubeOfComplement(CofactorWithout(f, i, d, f[i]));
             if (!super) {
                 continue;
             }
             Words cube(f[i].begin(), f[i].end());
-            bool smaller = false;
+            bool changed = false;
             for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                smaller = smaller || (cube[w] & ~(*super)[w]) != 0;
+                changed = changed || (cube[w] & ~(*super)[w]) != 0;
                 cube[w] &= (*super)[w];
             }
-            if (smaller) {
-                reduced.Add(cube);
-            }
+            reduced.Add(cube);
+            smaller.push_back(changed);
         }
-        if (reduced.Empty()) {
+        Cover candidates = GaspCandidates(reduced, smaller);
+        if (candidates.Empty()) {
             return f;
         }
-        Cover merged = Join(f, Expand(reduced, false));
+        RemoveContained(candidates);
+        Cover merged = Join(f, Expand(candidates, false));
         RemoveContained(merged);
-        return Irredundant(merged, d);
+        return IrredundantCover(merged, d);
+    }
+
+    // The supercubes of each reduced cube (smaller marks them) with each other
+    // cube of `reduced` that stay clear of the OFF-set.
+    Cover GaspCandidates(const Cover& reduced, const std::vector<bool>& smaller) const
+    {
+        Cover candidates(shape_);
+        Words super(shape_.Words());
+        for (std::size_t i = 0; i < reduced.Size(); ++i) {
+            if (!smaller[i]) {
+                continue;
+            }
+            if (!hasOff_) {
+                for (std::size_t j = 0; j < reduced.Size(); ++j) {
+                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                        super[w] = reduced[i][w] | reduced[j][w];
+                    }
+                    if (j != i && CoversCube(care_, super)) {
+                        candidates.Add(super);
+                    }
+                }
+                continue;
+            }
+            const CubeExpansion expansion(off_, reduced[i], false);
+            for (std::size_t j = 0; j < reduced.Size(); ++j) {
+                if (j != i && expansion.Feasible(reduced[j], super)) {
+                    candidates.Add(super);
+                }
+            }
+        }
+        return candidates;
     }
 
     // Drops each output bit that the other cubes and DC cover for that

@@ -6,7 +6,10 @@
 //   OFF = complement(ON ∪ DC)
 //   F = irredundant(expand(ON)); E = essential primes; F -= E; DC += E
 //   repeat F = irredundant(expand(reduce(F))) while the cost falls
-//   last gasp: reduce each cube alone, expand, keep what lowers the cost
+//   last gasp: reduce each cube alone; the supercube of each reduced cube
+//     with every other that meets no OFF cube, made prime, joins F; keep
+//     F's minimum cover of its partially redundant cubes (IrredundantCover)
+//     when it lowers the cost
 //   F += E; make sparse: drop outputs a cube needs not serve, raise inputs
 //   verify: F ⊆ ON ∪ DC and ON ⊆ F ∪ DC, by tautology
 //
