@@ -217,7 +217,7 @@ public:
 
 private:
     // Sets mask_ to the parts of the variables on which raised_ and r are
-    // disjoint; returns how many there are.
+    // disjoint; returns how many there are (0, 1, or 2 and more).
     std::uint32_t DisjointMask(CubeView r)
     {
         std::uint32_t distance = 0;
@@ -225,7 +225,7 @@ private:
             const std::uint64_t x = raised_[w] & r[w];
             const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
             mask_[w] = empty | (empty << 1);
-            distance += static_cast<std::uint32_t>(std::popcount(empty));
+            distance += empty == 0 ? 0 : (empty & (empty - 1)) == 0 ? 1 : 2;
         }
         bool meet = false;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
@@ -237,46 +237,79 @@ private:
         return distance + (meet ? 0 : 1);
     }
 
-    // True when one variable keeps raised_ and r apart whatever is raised.
-    bool Safe(CubeView r) const
-    {
-        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
-            const std::uint64_t t = free_[w] & r[w] & mask_[w];
-            const std::uint64_t reachable = (t | (t >> 1)) & shape_.LowBits(w);
-            if ((mask_[w] & shape_.LowBits(w) & ~reachable) != 0) {
-                return true;
-            }
-        }
-        if (shape_.Words() > shape_.InputWords() && mask_[shape_.InputWords()] != 0) {
-            bool reachable = false;
-            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-                reachable = reachable || (free_[w] & r[w]) != 0;
-            }
-            return !reachable;
-        }
-        return false;
-    }
-
     // Drops the OFF cubes that can no longer be met and lowers, for good,
     // the parts that would meet an OFF cube one variable away.
     void Update()
     {
         std::size_t kept = 0;
         for (const std::size_t r : active_) {
-            const std::uint32_t distance = DisjointMask(off_[r]);
-            QMSOP_ASSERT(distance != 0);
-            if (Safe(off_[r])) {
-                continue;
-            }
-            if (distance == 1) {
+            switch (Classify(off_[r])) {
+            case Blocking::kNever:
+                break;
+            case Blocking::kOneAway:
                 for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
                     free_[w] &= ~(off_[r][w] & mask_[w]);
                 }
-                continue;
+                break;
+            case Blocking::kLater:
+                active_[kept++] = r;
+                break;
             }
-            active_[kept++] = r;
         }
         active_.resize(kept);
+    }
+
+    enum class Blocking : std::uint8_t { kNever, kOneAway, kLater };
+
+    // What OFF cube r asks of the expansion, in one pass over the words:
+    // kNever when one variable keeps it apart whatever is raised (Safe);
+    // kOneAway when one variable alone keeps it apart (mask_ marks that
+    // variable's parts, to be lowered for good); else kLater.
+    Blocking Classify(CubeView r)
+    {
+        std::uint32_t distance = 0;
+        std::uint32_t at = 0;
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = raised_[w] & r[w];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
+            if (empty == 0) {
+                continue;
+            }
+            const std::uint64_t mask = empty | (empty << 1);
+            const std::uint64_t t = free_[w] & r[w] & mask;
+            if ((empty & ~((t | (t >> 1)) & shape_.LowBits(w))) != 0) {
+                return Blocking::kNever;
+            }
+            distance += (empty & (empty - 1)) == 0 ? 1 : 2;
+            at = w;
+        }
+        bool meet = false;
+        bool reachable = false;
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            meet = meet || (raised_[w] & r[w]) != 0;
+            reachable = reachable || (free_[w] & r[w]) != 0;
+        }
+        if (!meet) {
+            if (!reachable) {
+                return Blocking::kNever;
+            }
+            ++distance;
+        }
+        QMSOP_ASSERT(distance != 0);
+        if (distance != 1) {
+            return Blocking::kLater;
+        }
+        std::fill(mask_.begin(), mask_.end(), 0);
+        if (!meet) {
+            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+                mask_[w] = shape_.FullWord(w);
+            }
+        } else {
+            const std::uint64_t x = raised_[at] & r[at];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(at);
+            mask_[at] = empty | (empty << 1);
+        }
+        return Blocking::kOneAway;
     }
 
     const Cover& off_;

@@ -26,16 +26,10 @@ CubeShape::CubeShape(std::uint32_t numInputs, std::uint32_t numOutputs)
       outputWords_((numOutputs + 63) / 64)
 {
     QMSOP_ASSERT(numOutputs >= 1);
-}
-
-std::uint64_t CubeShape::FullWord(std::uint32_t w) const
-{
-    if (w < inputWords_) {
-        const std::uint32_t bits = 2 * numInputs_ - 64 * w;
-        return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    }
-    const std::uint32_t bits = numOutputs_ - 64 * (w - inputWords_);
-    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    const std::uint32_t inputBits = 2 * numInputs - 64 * (inputWords_ == 0 ? 0 : inputWords_ - 1);
+    lastInput_ = inputBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inputBits) - 1;
+    const std::uint32_t outputBits = numOutputs - 64 * (outputWords_ - 1);
+    lastOutput_ = outputBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << outputBits) - 1;
 }
 
 void SetInputPart(CubeRef cube, std::uint32_t input, unsigned part)

@@ -36,8 +36,12 @@ public:
     std::uint32_t NumOutputs() const { return numOutputs_; }
     std::uint32_t InputWords() const { return inputWords_; }
     std::uint32_t Words() const { return inputWords_ + outputWords_; }
-    // The bits in use in word w (the universe cube's word w).
-    std::uint64_t FullWord(std::uint32_t w) const;
+    // The bits in use in word w (the universe cube's word w). O(1).
+    std::uint64_t FullWord(std::uint32_t w) const
+    {
+        return w + 1 == inputWords_ ? lastInput_ : w + 1 == inputWords_ + outputWords_ ? lastOutput_
+                                                                                     : ~std::uint64_t{0};
+    }
     // The low bit of every input in use in input word w.
     std::uint64_t LowBits(std::uint32_t w) const { return FullWord(w) & kLowBits; }
 
@@ -50,6 +54,8 @@ private:
     std::uint32_t numOutputs_ = 0;
     std::uint32_t inputWords_ = 0;
     std::uint32_t outputWords_ = 0;
+    std::uint64_t lastInput_ = 0;   // the bits in use in the last input word
+    std::uint64_t lastOutput_ = 0;  // the bits in use in the last output word
 };
 
 using CubeView = std::span<const std::uint64_t>;
