@@ -189,6 +189,43 @@ TEST_F(RandomCovers, CofactorAgreesInsideTheCubeAndIsFreeOfItsLiterals)
     });
 }
 
+// The reduction of a cube against the cubes not skipped: the smallest cube
+// around the points of c that they leave out.
+TEST_F(RandomCovers, SupercubeOutsideIsTheSmallestAroundThePointsOfTheCubeLeftOut)
+{
+    ForEach(300, [](const Cover& cover, std::mt19937& rng) {
+        const CubeShape& shape = cover.Shape();
+        const Words c = RandomCube(shape, rng, 0.7);
+        std::vector<bool> skip(cover.Size());
+        Cover kept(shape);
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            skip[i] = rng() % 4 == 0;
+            if (!skip[i]) {
+                kept.Add(cover[i]);
+            }
+        }
+        Words expected(shape.Words(), 0);
+        bool any = false;
+        for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+            for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                if (CubeHas(shape, c, x, j) && !CoverHas(kept, x, j)) {
+                    any = true;
+                    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+                        expected[i / 32] |= std::uint64_t{1} << (2 * (i % 32) + ((x >> i) & 1u));
+                    }
+                    SetOutput(shape, expected, j, true);
+                }
+            }
+        }
+        EXPECT_EQ(CoversCube(cover, c, skip), !any);
+        const auto super = SupercubeOutside(cover, c, skip);
+        ASSERT_EQ(super.has_value(), any);
+        if (any) {
+            EXPECT_EQ(*super, expected);
+        }
+    });
+}
+
 TEST_F(RandomCovers, PairOperationsAgreeWithThePoints)
 {
     ForEach(400, [](const Cover& cover, std::mt19937& rng) {

@@ -31,34 +31,6 @@ Cost CostOf(const Cover& cover)
     return {cover.Size(), literals, outputs};
 }
 
-// The cofactor against c of the cubes of `cover` that `keep` marks (all when
-// it is empty) but `skip`, together with the cubes of `more`.
-Cover CofactorWithout(const Cover& cover, std::size_t skip, const Cover& more, CubeView c,
-                      const std::vector<bool>& keep = {})
-{
-    const CubeShape& shape = cover.Shape();
-    Cover result(shape);
-    Words raised(shape.Words());
-    const auto add = [&](CubeView p) {
-        if (!Intersects(shape, p, c)) {
-            return;
-        }
-        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-            raised[w] = p[w] | (~c[w] & shape.FullWord(w));
-        }
-        result.Add(raised);
-    };
-    for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if (i != skip && (keep.empty() || keep[i])) {
-            add(cover[i]);
-        }
-    }
-    for (std::size_t i = 0; i < more.Size(); ++i) {
-        add(more[i]);
-    }
-    return result;
-}
-
 // Each cube's weight: the sum over its bits of how many cubes have that bit.
 // A light cube shares little with the others.
 std::vector<std::uint64_t> Weights(const Cover& cover)
@@ -244,16 +216,16 @@ private:
         std::size_t kept = 0;
         for (const std::size_t r : active_) {
             switch (Classify(off_[r])) {
-            case Blocking::kNever:
-                break;
-            case Blocking::kOneAway:
-                for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                    free_[w] &= ~(off_[r][w] & mask_[w]);
-                }
-                break;
-            case Blocking::kLater:
-                active_[kept++] = r;
-                break;
+                case Blocking::kNever:
+                    break;
+                case Blocking::kOneAway:
+                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                        free_[w] &= ~(off_[r][w] & mask_[w]);
+                    }
+                    break;
+                case Blocking::kLater:
+                    active_[kept++] = r;
+                    break;
             }
         }
         active_.resize(kept);
@@ -536,9 +508,13 @@ private:
     // others cover, smallest first.
     Cover Irredundant(Cover f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         std::vector<bool> redundant(f.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            redundant[i] = Tautology(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            redundant[i] = CoversCube(all, f[i], skip);
+            skip[i] = false;
         }
         std::vector<std::uint64_t> size(f.Size());
         for (std::size_t i = 0; i < f.Size(); ++i) {
@@ -550,8 +526,11 @@ private:
             if (!redundant[i]) {
                 continue;
             }
-            if (Tautology(CofactorWithout(f, i, d, f[i], keep))) {
+            skip[i] = true;
+            if (CoversCube(all, f[i], skip)) {
                 keep[i] = false;
+            } else {
+                skip[i] = false;
             }
         }
         f.Keep(keep);
@@ -607,23 +586,24 @@ private:
 
     // Each cube, heaviest first, shrunk to the smallest cube that still
     // covers what the others and DC leave to it; a cube left nothing goes.
-    Cover Reduce(Cover f, const Cover& d) const
+    Cover Reduce(const Cover& f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
         for (const std::size_t i : OrderBy(Weights(f), false)) {
-            auto super = SupercubeOfComplement(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            auto super = SupercubeOutside(all, all[i], skip);
             if (!super) {
-                keep[i] = false;
-                // A dropped cube must not count: make it empty.
-                std::fill(f[i].begin(), f[i].end(), 0);
+                keep[i] = false;  // a dropped cube stays skipped
                 continue;
             }
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                f[i][w] &= (*super)[w];
-            }
+            skip[i] = false;
+            std::copy(super->begin(), super->end(), all[i].begin());
         }
-        f.Keep(keep);
-        return f;
+        keep.resize(all.Size(), false);
+        all.Keep(keep);
+        return all;
     }
 
     // Reduces every cube against the unreduced others; for each reduced cube,
@@ -634,19 +614,17 @@ private:
     {
         Cover reduced(shape_);
         std::vector<bool> smaller;
+        const Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            auto super = SupercubeOfComplement(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            auto super = SupercubeOutside(all, f[i], skip);
+            skip[i] = false;
             if (!super) {
                 continue;
             }
-            Words cube(f[i].begin(), f[i].end());
-            bool changed = false;
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                changed = changed || (cube[w] & ~(*super)[w]) != 0;
-                cube[w] &= (*super)[w];
-            }
-            reduced.Add(cube);
-            smaller.push_back(changed);
+            reduced.Add(*super);
+            smaller.push_back(!std::equal(super->begin(), super->end(), f[i].begin()));
         }
         Cover candidates = GaspCandidates(reduced, smaller);
         if (candidates.Empty()) {
@@ -693,7 +671,10 @@ private:
     // output, then raises inputs against the OFF-set.
     void MakeSparse(Cover& f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
+            skip[i] = true;
             for (std::uint32_t j = 0; j < shape_.NumOutputs(); ++j) {
                 if (!HasOutput(shape_, f[i], j) || OutputCount(shape_, f[i]) == 1) {
                     continue;
@@ -703,10 +684,12 @@ private:
                     single[w] = 0;
                 }
                 SetOutput(shape_, single, j, true);
-                if (Tautology(CofactorWithout(f, i, d, single))) {
+                if (CoversCube(all, single, skip)) {
                     SetOutput(shape_, f[i], j, false);
+                    SetOutput(shape_, all[i], j, false);
                 }
             }
+            skip[i] = false;
         }
         Cover raised(shape_);
         const std::vector<bool> covered(f.Size(), true);

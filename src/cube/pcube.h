@@ -39,8 +39,9 @@ public:
     // The bits in use in word w (the universe cube's word w). O(1).
     std::uint64_t FullWord(std::uint32_t w) const
     {
-        return w + 1 == inputWords_ ? lastInput_ : w + 1 == inputWords_ + outputWords_ ? lastOutput_
-                                                                                     : ~std::uint64_t{0};
+        return w + 1 == inputWords_                  ? lastInput_
+               : w + 1 == inputWords_ + outputWords_ ? lastOutput_
+                                                     : ~std::uint64_t{0};
     }
     // The low bit of every input in use in input word w.
     std::uint64_t LowBits(std::uint32_t w) const { return FullWord(w) & kLowBits; }
