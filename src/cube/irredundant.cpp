@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "cube/urp.h"
@@ -18,32 +19,9 @@ using Row = std::vector<std::uint32_t>;
 // The tag of a cube of E or D in a region: it is no column.
 constexpr std::uint32_t kFixed = ~std::uint32_t{0};
 
-// The cofactor against c of the cubes of `cover` that `use` marks (all when
-// it is empty), the cubes of `more` after them.
-Cover CofactorOf(const Cover& cover, const std::vector<bool>& use, const Cover& more, CubeView c)
-{
-    const CubeShape& shape = cover.Shape();
-    Cover result(shape);
-    Words raised(shape.Words());
-    const auto add = [&](CubeView p) {
-        if (!Intersects(shape, p, c)) {
-            return;
-        }
-        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-            raised[w] = p[w] | (~c[w] & shape.FullWord(w));
-        }
-        result.Add(raised);
-    };
-    for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if (use.empty() || use[i]) {
-            add(cover[i]);
-        }
-    }
-    for (std::size_t i = 0; i < more.Size(); ++i) {
-        add(more[i]);
-    }
-    return result;
-}
+// The most regions split for one cover's rows; past it, the partially
+// redundant cubes are dropped one at a time instead (DropInTurn).
+constexpr std::size_t kMaxRegions = 200000;
 
 // The cubes of one region of a partially redundant cube's space, every
 // output set, each tagged with its column (kFixed for E and D).
@@ -113,8 +91,12 @@ Region Half(const Region& region, std::uint32_t input, unsigned part)
 // Adds the rows of a region: none where E and D cover it; one, the columns
 // whose cubes contain it, once every column cube meeting it contains it;
 // else the rows of its two halves.
-void AddRows(const Region& region, std::vector<Row>& rows)
+void AddRows(const Region& region, std::vector<Row>& rows, std::size_t& budget)
 {
+    if (budget == 0) {
+        return;
+    }
+    --budget;
     const CubeShape& shape = region.cubes.Shape();
     for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
         if (region.tags[i] == kFixed && InputsFull(shape, region.cubes[i])) {
@@ -138,13 +120,14 @@ void AddRows(const Region& region, std::vector<Row>& rows)
         }
         return;
     }
-    AddRows(Half(region, input, 1), rows);
-    AddRows(Half(region, input, 2), rows);
+    AddRows(Half(region, input, 1), rows, budget);
+    AddRows(Half(region, input, 2), rows, budget);
 }
 
 // The rows that column `self` (cube p) takes part in: p's space split per
 // output of p, then on inputs.
-void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std::vector<Row>& rows)
+void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std::vector<Row>& rows,
+               std::size_t& budget)
 {
     const CubeShape& shape = partial.Shape();
     const CubeView p = partial[self];
@@ -173,7 +156,7 @@ void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std
         for (std::uint32_t i = 0; i < partial.Size(); ++i) {
             add(partial[i], i);
         }
-        AddRows(region, rows);
+        AddRows(region, rows, budget);
     }
 }
 
@@ -355,17 +338,42 @@ private:
     std::vector<std::uint32_t> order_;
 };
 
+// Past the budget of regions: each partially redundant cube, those of most
+// literals first, dropped when the others kept and the fixed cubes cover it.
+std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
+{
+    Cover all = partial;
+    all.Append(fixed);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<std::uint32_t> order(partial.Size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return InputLiterals(all.Shape(), all[a]) > InputLiterals(all.Shape(), all[b]);
+    });
+    for (const std::uint32_t c : order) {
+        skip[c] = true;
+        skip[c] = CoversCube(all, all[c], skip);
+    }
+    std::vector<bool> chosen(partial.Size());
+    for (std::size_t c = 0; c < partial.Size(); ++c) {
+        chosen[c] = !skip[c];
+    }
+    return chosen;
+}
+
 }  // namespace
 
 Cover IrredundantCover(const Cover& f, const Cover& d)
 {
     const CubeShape& shape = f.Shape();
-    std::vector<bool> others(f.Size(), true);
+    Cover all = f;
+    all.Append(d);
+    std::vector<bool> skip(all.Size(), false);
     std::vector<bool> essential(f.Size(), false);
     for (std::size_t i = 0; i < f.Size(); ++i) {
-        others[i] = false;
-        essential[i] = !Tautology(CofactorOf(f, others, d, f[i]));
-        others[i] = true;
+        skip[i] = true;
+        essential[i] = !CoversCube(all, f[i], skip);
+        skip[i] = false;
     }
     Cover fixed(shape);
     for (std::size_t i = 0; i < f.Size(); ++i) {
@@ -383,12 +391,18 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
         }
     }
     std::vector<Row> rows;
-    for (std::uint32_t c = 0; c < partial.Size(); ++c) {
-        AddRowsOf(fixed, partial, c, rows);
+    std::size_t budget = kMaxRegions;
+    for (std::uint32_t c = 0; c < partial.Size() && budget != 0; ++c) {
+        AddRowsOf(fixed, partial, c, rows, budget);
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    const std::vector<bool> chosen = RowCover(rows, partial).Solve();
+    std::vector<bool> chosen;
+    if (budget == 0) {
+        chosen = DropInTurn(fixed, partial);
+    } else {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        chosen = RowCover(rows, partial).Solve();
+    }
     std::vector<bool> keep = essential;
     for (std::size_t c = 0; c < partialAt.size(); ++c) {
         keep[partialAt[c]] = chosen[c];

@@ -15,7 +15,9 @@
 // column that covers most of the rows still open (each row weighted by the
 // inverse of its length), then the chosen columns not needed are dropped.
 // Cost: one tautology per cube for E and Rt; the splitting of each p is
-// exponential in n at worst, in practice small since the regions are few.
+// exponential in n at worst, so it stops at a budget of regions (200,000 in
+// all), and past it the partially redundant cubes are dropped one at a time,
+// most literals first, each when the others kept cover it.
 // Invariant: the result is a subset of F, in F's order, and F ∪ D and the
 // result ∪ D cover the same points.
 #pragma once
