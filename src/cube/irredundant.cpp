@@ -21,7 +21,7 @@ constexpr std::uint32_t kFixed = ~std::uint32_t{0};
 
 // The most regions split for one cover's rows; past it, the partially
 // redundant cubes are dropped one at a time instead (DropInTurn).
-constexpr std::size_t kMaxRegions = 200000;
+constexpr std::size_t kMaxRegions = 50000;
 
 // The cubes of one region of a partially redundant cube's space, every
 // output set, each tagged with its column (kFixed for E and D).

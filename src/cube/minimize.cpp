@@ -627,6 +627,11 @@ private:
             smaller.push_back(!std::equal(super->begin(), super->end(), f[i].begin()));
         }
         Cover candidates = GaspCandidates(reduced, smaller);
+        for (std::size_t i = 0; i < reduced.Size(); ++i) {
+            if (smaller[i]) {
+                candidates.Add(reduced[i]);
+            }
+        }
         if (candidates.Empty()) {
             return f;
         }
