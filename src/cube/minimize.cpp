@@ -55,6 +55,32 @@ std::vector<std::uint64_t> Weights(const Cover& cover)
     return weight;
 }
 
+// Below this many ON cubes, the ON-set is split into cubes of one output
+// each before the first expand (Unravelled).
+constexpr std::size_t kUnravelBelow = 5000;
+
+// Each cube split into one cube per output it serves: the first expand then
+// raises every output part from one output, so that a cube given for many
+// outputs does not decide the primes' output parts.
+Cover Unravelled(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    Cover result(shape);
+    Words single(shape.Words());
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+            if (!HasOutput(shape, cover[i], j)) {
+                continue;
+            }
+            std::copy(cover[i].begin(), cover[i].end(), single.begin());
+            std::fill(single.begin() + shape.InputWords(), single.end(), 0);
+            SetOutput(shape, single, j, true);
+            result.Add(single);
+        }
+    }
+    return result;
+}
+
 std::vector<std::size_t> OrderBy(const std::vector<std::uint64_t>& key, bool ascending)
 {
     std::vector<std::size_t> order(key.size());
@@ -294,8 +320,10 @@ private:
 
 class Minimizer {
 public:
-    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst)
+    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst,
+              bool unravel)
         : lowerFirst_(lowerFirst),
+          unravel_(unravel),
           params_(params),
           shape_(on.Shape()),
           on_(on),
@@ -316,7 +344,7 @@ public:
         }
         stats.offCubes = off_.Size();
         stats.withoutOff = !hasOff_;
-        Cover f = on_;
+        Cover f = unravel_ && on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
         RemoveContained(f);
         f = Expand(f, false);
         Cover d = dc_;
@@ -706,6 +734,7 @@ private:
     }
 
     bool lowerFirst_;  // prime by greedy lowering, not by raising
+    bool unravel_;     // the first expand starts from one output per cube
     const MinimizeParams& params_;
     const CubeShape& shape_;
     const Cover& on_;
@@ -724,7 +753,7 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, params, pass % 2 == 1);
+        Minimizer minimizer(on, dc, params, pass % 2 == 1, pass % 2 == 0);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;
