@@ -121,31 +121,6 @@ bool IsEmptyCube(const CubeShape& shape, CubeView cube)
     return true;
 }
 
-bool Contains(CubeView a, CubeView b)
-{
-    for (std::size_t w = 0; w < a.size(); ++w) {
-        if ((b[w] & ~a[w]) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Intersects(const CubeShape& shape, CubeView a, CubeView b)
-{
-    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        if (EmptyInputs(a[w] & b[w], shape.LowBits(w)) != 0) {
-            return false;
-        }
-    }
-    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
-        if ((a[w] & b[w]) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b)
 {
     std::uint32_t distance = 0;

@@ -117,9 +117,31 @@ std::vector<std::uint64_t> Universe(const CubeShape& shape);
 // True when the cube has no point: an input 00 or no output. O(W).
 bool IsEmptyCube(const CubeShape& shape, CubeView cube);
 // True when every bit of b is in a (b ⊆ a). O(W).
-bool Contains(CubeView a, CubeView b);
+inline bool Contains(CubeView a, CubeView b)
+{
+    for (std::size_t w = 0; w < a.size(); ++w) {
+        if ((b[w] & ~a[w]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 // True when a and b share a point. O(W).
-bool Intersects(const CubeShape& shape, CubeView a, CubeView b);
+inline bool Intersects(const CubeShape& shape, CubeView a, CubeView b)
+{
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        const std::uint64_t x = a[w] & b[w];
+        if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
+            return false;  // an input with no common value
+        }
+    }
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+        if ((a[w] & b[w]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 // The inputs on which a and b have no common value, plus 1 when their
 // output parts are disjoint: 0 means they intersect. O(W).
 std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b);
