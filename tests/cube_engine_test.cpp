@@ -3,12 +3,14 @@
 // output of random covers of up to 10 inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cube/cube.h"
+#include "cube/irredundant.h"
 #include "cube/pcube.h"
 #include "cube/plarows.h"
 #include "cube/urp.h"
@@ -187,6 +189,43 @@ TEST_F(RandomCovers, CofactorAgreesInsideTheCubeAndIsFreeOfItsLiterals)
     });
 }
 
+// The reduction of a cube against the cubes not skipped: the smallest cube
+// around the points of c that they leave out.
+TEST_F(RandomCovers, SupercubeOutsideIsTheSmallestAroundThePointsOfTheCubeLeftOut)
+{
+    ForEach(300, [](const Cover& cover, std::mt19937& rng) {
+        const CubeShape& shape = cover.Shape();
+        const Words c = RandomCube(shape, rng, 0.7);
+        std::vector<bool> skip(cover.Size());
+        Cover kept(shape);
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            skip[i] = rng() % 4 == 0;
+            if (!skip[i]) {
+                kept.Add(cover[i]);
+            }
+        }
+        Words expected(shape.Words(), 0);
+        bool any = false;
+        for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+            for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                if (CubeHas(shape, c, x, j) && !CoverHas(kept, x, j)) {
+                    any = true;
+                    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+                        expected[i / 32] |= std::uint64_t{1} << (2 * (i % 32) + ((x >> i) & 1u));
+                    }
+                    SetOutput(shape, expected, j, true);
+                }
+            }
+        }
+        EXPECT_EQ(CoversCube(cover, c, skip), !any);
+        const auto super = SupercubeOutside(cover, c, skip);
+        ASSERT_EQ(super.has_value(), any);
+        if (any) {
+            EXPECT_EQ(*super, expected);
+        }
+    });
+}
+
 TEST_F(RandomCovers, PairOperationsAgreeWithThePoints)
 {
     ForEach(400, [](const Cover& cover, std::mt19937& rng) {
@@ -243,6 +282,49 @@ TEST_F(RandomCovers, RemoveContainedKeepsThePointsAndNoCubeInsideAnother)
             for (std::size_t b = 0; b < reduced.Size(); ++b) {
                 ASSERT_TRUE(a == b || !Contains(reduced[a], reduced[b]));
             }
+        }
+    });
+}
+
+// The cubes kept are the cover's, in order; with DC they hold the same
+// points; each has a point that no other kept cube and no DC cube holds.
+TEST_F(RandomCovers, IrredundantCoverKeepsThePointsAndNoCubeTheOthersCover)
+{
+    ForEach(300, [](const Cover& f, std::mt19937& rng) {
+        const CubeShape& shape = f.Shape();
+        // Overlapping cubes and a few don't-cares, so that many are redundant.
+        Cover more = f;
+        more.Append(RandomCover(shape, rng, f.Size(), 0.6));
+        const Cover d = RandomCover(shape, rng, rng() % 3, 0.3);
+        const Cover result = IrredundantCover(more, d);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < result.Size(); ++i) {
+            while (at < more.Size() &&
+                   !std::equal(result[i].begin(), result[i].end(), more[at].begin())) {
+                ++at;
+            }
+            ASSERT_LT(at, more.Size()) << "cube " << i << " is not the cover's, in order";
+            ++at;
+        }
+        std::vector<bool> own(result.Size(), false);
+        for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+            for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                const bool dc = CoverHas(d, x, j);
+                ASSERT_EQ(CoverHas(more, x, j) || dc, CoverHas(result, x, j) || dc)
+                    << x << " " << j;
+                std::vector<std::size_t> holding;
+                for (std::size_t i = 0; i < result.Size() && !dc; ++i) {
+                    if (CubeHas(shape, result[i], x, j)) {
+                        holding.push_back(i);
+                    }
+                }
+                if (holding.size() == 1) {
+                    own[holding.front()] = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < result.Size(); ++i) {
+            EXPECT_TRUE(own[i]) << "cube " << i << " is covered by the others";
         }
     });
 }

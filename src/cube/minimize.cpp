@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/check.h"
+#include "cube/irredundant.h"
 #include "cube/urp.h"
 
 namespace qmsop {
@@ -28,34 +29,6 @@ Cost CostOf(const Cover& cover)
         outputs += OutputCount(cover.Shape(), cover[i]);
     }
     return {cover.Size(), literals, outputs};
-}
-
-// The cofactor against c of the cubes of `cover` that `keep` marks (all when
-// it is empty) but `skip`, together with the cubes of `more`.
-Cover CofactorWithout(const Cover& cover, std::size_t skip, const Cover& more, CubeView c,
-                      const std::vector<bool>& keep = {})
-{
-    const CubeShape& shape = cover.Shape();
-    Cover result(shape);
-    Words raised(shape.Words());
-    const auto add = [&](CubeView p) {
-        if (!Intersects(shape, p, c)) {
-            return;
-        }
-        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-            raised[w] = p[w] | (~c[w] & shape.FullWord(w));
-        }
-        result.Add(raised);
-    };
-    for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if (i != skip && (keep.empty() || keep[i])) {
-            add(cover[i]);
-        }
-    }
-    for (std::size_t i = 0; i < more.Size(); ++i) {
-        add(more[i]);
-    }
-    return result;
 }
 
 // Each cube's weight: the sum over its bits of how many cubes have that bit.
@@ -80,6 +53,32 @@ std::vector<std::uint64_t> Weights(const Cover& cover)
         }
     }
     return weight;
+}
+
+// Below this many ON cubes, the ON-set is split into cubes of one output
+// each before the first expand (Unravelled).
+constexpr std::size_t kUnravelBelow = 5000;
+
+// Each cube split into one cube per output it serves: the first expand then
+// raises every output part from one output, so that a cube given for many
+// outputs does not decide the primes' output parts.
+Cover Unravelled(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    Cover result(shape);
+    Words single(shape.Words());
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+            if (!HasOutput(shape, cover[i], j)) {
+                continue;
+            }
+            std::copy(cover[i].begin(), cover[i].end(), single.begin());
+            std::fill(single.begin() + shape.InputWords(), single.end(), 0);
+            SetOutput(shape, single, j, true);
+            result.Add(single);
+        }
+    }
+    return result;
 }
 
 std::vector<std::size_t> OrderBy(const std::vector<std::uint64_t>& key, bool ascending)
@@ -216,7 +215,7 @@ public:
 
 private:
     // Sets mask_ to the parts of the variables on which raised_ and r are
-    // disjoint; returns how many there are.
+    // disjoint; returns how many there are (0, 1, or 2 and more).
     std::uint32_t DisjointMask(CubeView r)
     {
         std::uint32_t distance = 0;
@@ -224,7 +223,7 @@ private:
             const std::uint64_t x = raised_[w] & r[w];
             const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
             mask_[w] = empty | (empty << 1);
-            distance += static_cast<std::uint32_t>(std::popcount(empty));
+            distance += empty == 0 ? 0 : (empty & (empty - 1)) == 0 ? 1 : 2;
         }
         bool meet = false;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
@@ -236,46 +235,79 @@ private:
         return distance + (meet ? 0 : 1);
     }
 
-    // True when one variable keeps raised_ and r apart whatever is raised.
-    bool Safe(CubeView r) const
-    {
-        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
-            const std::uint64_t t = free_[w] & r[w] & mask_[w];
-            const std::uint64_t reachable = (t | (t >> 1)) & shape_.LowBits(w);
-            if ((mask_[w] & shape_.LowBits(w) & ~reachable) != 0) {
-                return true;
-            }
-        }
-        if (shape_.Words() > shape_.InputWords() && mask_[shape_.InputWords()] != 0) {
-            bool reachable = false;
-            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-                reachable = reachable || (free_[w] & r[w]) != 0;
-            }
-            return !reachable;
-        }
-        return false;
-    }
-
     // Drops the OFF cubes that can no longer be met and lowers, for good,
     // the parts that would meet an OFF cube one variable away.
     void Update()
     {
         std::size_t kept = 0;
         for (const std::size_t r : active_) {
-            const std::uint32_t distance = DisjointMask(off_[r]);
-            QMSOP_ASSERT(distance != 0);
-            if (Safe(off_[r])) {
-                continue;
+            switch (Classify(off_[r])) {
+                case Blocking::kNever:
+                    break;
+                case Blocking::kOneAway:
+                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                        free_[w] &= ~(off_[r][w] & mask_[w]);
+                    }
+                    break;
+                case Blocking::kLater:
+                    active_[kept++] = r;
+                    break;
             }
-            if (distance == 1) {
-                for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                    free_[w] &= ~(off_[r][w] & mask_[w]);
-                }
-                continue;
-            }
-            active_[kept++] = r;
         }
         active_.resize(kept);
+    }
+
+    enum class Blocking : std::uint8_t { kNever, kOneAway, kLater };
+
+    // What OFF cube r asks of the expansion, in one pass over the words:
+    // kNever when one variable keeps it apart whatever is raised (Safe);
+    // kOneAway when one variable alone keeps it apart (mask_ marks that
+    // variable's parts, to be lowered for good); else kLater.
+    Blocking Classify(CubeView r)
+    {
+        std::uint32_t distance = 0;
+        std::uint32_t at = 0;
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = raised_[w] & r[w];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
+            if (empty == 0) {
+                continue;
+            }
+            const std::uint64_t mask = empty | (empty << 1);
+            const std::uint64_t t = free_[w] & r[w] & mask;
+            if ((empty & ~((t | (t >> 1)) & shape_.LowBits(w))) != 0) {
+                return Blocking::kNever;
+            }
+            distance += (empty & (empty - 1)) == 0 ? 1 : 2;
+            at = w;
+        }
+        bool meet = false;
+        bool reachable = false;
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            meet = meet || (raised_[w] & r[w]) != 0;
+            reachable = reachable || (free_[w] & r[w]) != 0;
+        }
+        if (!meet) {
+            if (!reachable) {
+                return Blocking::kNever;
+            }
+            ++distance;
+        }
+        QMSOP_ASSERT(distance != 0);
+        if (distance != 1) {
+            return Blocking::kLater;
+        }
+        std::fill(mask_.begin(), mask_.end(), 0);
+        if (!meet) {
+            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+                mask_[w] = shape_.FullWord(w);
+            }
+        } else {
+            const std::uint64_t x = raised_[at] & r[at];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(at);
+            mask_[at] = empty | (empty << 1);
+        }
+        return Blocking::kOneAway;
     }
 
     const Cover& off_;
@@ -288,8 +320,10 @@ private:
 
 class Minimizer {
 public:
-    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst)
+    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst,
+              bool unravel)
         : lowerFirst_(lowerFirst),
+          unravel_(unravel),
           params_(params),
           shape_(on.Shape()),
           on_(on),
@@ -310,7 +344,7 @@ public:
         }
         stats.offCubes = off_.Size();
         stats.withoutOff = !hasOff_;
-        Cover f = on_;
+        Cover f = unravel_ && on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
         RemoveContained(f);
         f = Expand(f, false);
         Cover d = dc_;
@@ -502,9 +536,13 @@ private:
     // others cover, smallest first.
     Cover Irredundant(Cover f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         std::vector<bool> redundant(f.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            redundant[i] = Tautology(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            redundant[i] = CoversCube(all, f[i], skip);
+            skip[i] = false;
         }
         std::vector<std::uint64_t> size(f.Size());
         for (std::size_t i = 0; i < f.Size(); ++i) {
@@ -516,8 +554,11 @@ private:
             if (!redundant[i]) {
                 continue;
             }
-            if (Tautology(CofactorWithout(f, i, d, f[i], keep))) {
+            skip[i] = true;
+            if (CoversCube(all, f[i], skip)) {
                 keep[i] = false;
+            } else {
+                skip[i] = false;
             }
         }
         f.Keep(keep);
@@ -573,58 +614,100 @@ private:
 
     // Each cube, heaviest first, shrunk to the smallest cube that still
     // covers what the others and DC leave to it; a cube left nothing goes.
-    Cover Reduce(Cover f, const Cover& d) const
+    Cover Reduce(const Cover& f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
         for (const std::size_t i : OrderBy(Weights(f), false)) {
-            auto super = SupercubeOfComplement(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            auto super = SupercubeOutside(all, all[i], skip);
             if (!super) {
-                keep[i] = false;
-                // A dropped cube must not count: make it empty.
-                std::fill(f[i].begin(), f[i].end(), 0);
+                keep[i] = false;  // a dropped cube stays skipped
                 continue;
             }
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                f[i][w] &= (*super)[w];
-            }
+            skip[i] = false;
+            std::copy(super->begin(), super->end(), all[i].begin());
         }
-        f.Keep(keep);
-        return f;
+        keep.resize(all.Size(), false);
+        all.Keep(keep);
+        return all;
     }
 
-    // Reduces every cube against the unreduced others, expands the reduced
-    // cubes over each other and keeps the result if irredundant it is cheaper.
+    // Reduces every cube against the unreduced others; for each reduced cube,
+    // the supercube with every other reduced cube that meets no OFF cube is a
+    // candidate; the candidates, made prime, join the cover, and irredundant
+    // keeps the result if it is cheaper.
     Cover LastGasp(const Cover& f, const Cover& d) const
     {
         Cover reduced(shape_);
+        std::vector<bool> smaller;
+        const Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            auto super = SupercubeOfComplement(CofactorWithout(f, i, d, f[i]));
+            skip[i] = true;
+            auto super = SupercubeOutside(all, f[i], skip);
+            skip[i] = false;
             if (!super) {
                 continue;
             }
-            Words cube(f[i].begin(), f[i].end());
-            bool smaller = false;
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                smaller = smaller || (cube[w] & ~(*super)[w]) != 0;
-                cube[w] &= (*super)[w];
-            }
-            if (smaller) {
-                reduced.Add(cube);
+            reduced.Add(*super);
+            smaller.push_back(!std::equal(super->begin(), super->end(), f[i].begin()));
+        }
+        Cover candidates = GaspCandidates(reduced, smaller);
+        for (std::size_t i = 0; i < reduced.Size(); ++i) {
+            if (smaller[i]) {
+                candidates.Add(reduced[i]);
             }
         }
-        if (reduced.Empty()) {
+        if (candidates.Empty()) {
             return f;
         }
-        Cover merged = Join(f, Expand(reduced, false));
+        RemoveContained(candidates);
+        Cover merged = Join(f, Expand(candidates, false));
         RemoveContained(merged);
-        return Irredundant(merged, d);
+        return IrredundantCover(merged, d);
+    }
+
+    // The supercubes of each reduced cube (smaller marks them) with each other
+    // cube of `reduced` that stay clear of the OFF-set.
+    Cover GaspCandidates(const Cover& reduced, const std::vector<bool>& smaller) const
+    {
+        Cover candidates(shape_);
+        Words super(shape_.Words());
+        for (std::size_t i = 0; i < reduced.Size(); ++i) {
+            if (!smaller[i]) {
+                continue;
+            }
+            if (!hasOff_) {
+                for (std::size_t j = 0; j < reduced.Size(); ++j) {
+                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                        super[w] = reduced[i][w] | reduced[j][w];
+                    }
+                    if (j != i && CoversCube(care_, super)) {
+                        candidates.Add(super);
+                    }
+                }
+                continue;
+            }
+            const CubeExpansion expansion(off_, reduced[i], false);
+            for (std::size_t j = 0; j < reduced.Size(); ++j) {
+                if (j != i && expansion.Feasible(reduced[j], super)) {
+                    candidates.Add(super);
+                }
+            }
+        }
+        return candidates;
     }
 
     // Drops each output bit that the other cubes and DC cover for that
     // output, then raises inputs against the OFF-set.
     void MakeSparse(Cover& f, const Cover& d) const
     {
+        Cover all = Join(f, d);
+        std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
+            skip[i] = true;
             for (std::uint32_t j = 0; j < shape_.NumOutputs(); ++j) {
                 if (!HasOutput(shape_, f[i], j) || OutputCount(shape_, f[i]) == 1) {
                     continue;
@@ -634,10 +717,12 @@ private:
                     single[w] = 0;
                 }
                 SetOutput(shape_, single, j, true);
-                if (Tautology(CofactorWithout(f, i, d, single))) {
+                if (CoversCube(all, single, skip)) {
                     SetOutput(shape_, f[i], j, false);
+                    SetOutput(shape_, all[i], j, false);
                 }
             }
+            skip[i] = false;
         }
         Cover raised(shape_);
         const std::vector<bool> covered(f.Size(), true);
@@ -649,6 +734,7 @@ private:
     }
 
     bool lowerFirst_;  // prime by greedy lowering, not by raising
+    bool unravel_;     // the first expand starts from one output per cube
     const MinimizeParams& params_;
     const CubeShape& shape_;
     const Cover& on_;
@@ -667,7 +753,7 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, params, pass % 2 == 1);
+        Minimizer minimizer(on, dc, params, pass % 2 == 1, pass % 2 == 0);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;

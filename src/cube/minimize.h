@@ -5,8 +5,12 @@
 //
 //   OFF = complement(ON ∪ DC)
 //   F = irredundant(expand(ON)); E = essential primes; F -= E; DC += E
+//     (one of the two runs first splits ON's cubes into one output each)
 //   repeat F = irredundant(expand(reduce(F))) while the cost falls
-//   last gasp: reduce each cube alone, expand, keep what lowers the cost
+//   last gasp: reduce each cube alone; the supercube of each reduced cube
+//     with every other that meets no OFF cube, and the reduced cubes, made
+//     prime, join F; keep F's minimum cover of its partially redundant
+//     cubes (IrredundantCover) when it lowers the cost
 //   F += E; make sparse: drop outputs a cube needs not serve, raise inputs
 //   verify: F ⊆ ON ∪ DC and ON ⊆ F ∪ DC, by tautology
 //
@@ -38,9 +42,11 @@ struct MinimizeParams {
     bool makeSparse = true;
     // The most rounds of reduce, expand and irredundant (0: no limit).
     std::uint32_t maxRounds = 0;
-    // Whole runs, alternating two ways of making a cube prime (raising the
-    // parts that block fewest OFF cubes; keeping lowered those that block
-    // most), the cheapest result kept.
+    // Whole runs, alternating two ways of starting: the ON-set split into
+    // one output per cube (below 5,000 cubes) with primes made by raising the
+    // parts that block fewest OFF cubes; the ON-set as given with primes
+    // made by keeping lowered the parts that block most. The cheapest result
+    // is kept.
     std::uint32_t passes = 2;
     // The largest OFF-set computed; past it, cubes are raised by tautology
     // checks against ON ∪ DC instead (slower per part, no complement).

@@ -26,16 +26,10 @@ CubeShape::CubeShape(std::uint32_t numInputs, std::uint32_t numOutputs)
       outputWords_((numOutputs + 63) / 64)
 {
     QMSOP_ASSERT(numOutputs >= 1);
-}
-
-std::uint64_t CubeShape::FullWord(std::uint32_t w) const
-{
-    if (w < inputWords_) {
-        const std::uint32_t bits = 2 * numInputs_ - 64 * w;
-        return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-    }
-    const std::uint32_t bits = numOutputs_ - 64 * (w - inputWords_);
-    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    const std::uint32_t inputBits = 2 * numInputs - 64 * (inputWords_ == 0 ? 0 : inputWords_ - 1);
+    lastInput_ = inputBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inputBits) - 1;
+    const std::uint32_t outputBits = numOutputs - 64 * (outputWords_ - 1);
+    lastOutput_ = outputBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << outputBits) - 1;
 }
 
 void SetInputPart(CubeRef cube, std::uint32_t input, unsigned part)
@@ -125,31 +119,6 @@ bool IsEmptyCube(const CubeShape& shape, CubeView cube)
         }
     }
     return true;
-}
-
-bool Contains(CubeView a, CubeView b)
-{
-    for (std::size_t w = 0; w < a.size(); ++w) {
-        if ((b[w] & ~a[w]) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Intersects(const CubeShape& shape, CubeView a, CubeView b)
-{
-    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        if (EmptyInputs(a[w] & b[w], shape.LowBits(w)) != 0) {
-            return false;
-        }
-    }
-    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
-        if ((a[w] & b[w]) != 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b)

@@ -36,8 +36,13 @@ public:
     std::uint32_t NumOutputs() const { return numOutputs_; }
     std::uint32_t InputWords() const { return inputWords_; }
     std::uint32_t Words() const { return inputWords_ + outputWords_; }
-    // The bits in use in word w (the universe cube's word w).
-    std::uint64_t FullWord(std::uint32_t w) const;
+    // The bits in use in word w (the universe cube's word w). O(1).
+    std::uint64_t FullWord(std::uint32_t w) const
+    {
+        return w + 1 == inputWords_                  ? lastInput_
+               : w + 1 == inputWords_ + outputWords_ ? lastOutput_
+                                                     : ~std::uint64_t{0};
+    }
     // The low bit of every input in use in input word w.
     std::uint64_t LowBits(std::uint32_t w) const { return FullWord(w) & kLowBits; }
 
@@ -50,6 +55,8 @@ private:
     std::uint32_t numOutputs_ = 0;
     std::uint32_t inputWords_ = 0;
     std::uint32_t outputWords_ = 0;
+    std::uint64_t lastInput_ = 0;   // the bits in use in the last input word
+    std::uint64_t lastOutput_ = 0;  // the bits in use in the last output word
 };
 
 using CubeView = std::span<const std::uint64_t>;
@@ -110,9 +117,31 @@ std::vector<std::uint64_t> Universe(const CubeShape& shape);
 // True when the cube has no point: an input 00 or no output. O(W).
 bool IsEmptyCube(const CubeShape& shape, CubeView cube);
 // True when every bit of b is in a (b ⊆ a). O(W).
-bool Contains(CubeView a, CubeView b);
+inline bool Contains(CubeView a, CubeView b)
+{
+    for (std::size_t w = 0; w < a.size(); ++w) {
+        if ((b[w] & ~a[w]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 // True when a and b share a point. O(W).
-bool Intersects(const CubeShape& shape, CubeView a, CubeView b);
+inline bool Intersects(const CubeShape& shape, CubeView a, CubeView b)
+{
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        const std::uint64_t x = a[w] & b[w];
+        if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
+            return false;  // an input with no common value
+        }
+    }
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+        if ((a[w] & b[w]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
 // The inputs on which a and b have no common value, plus 1 when their
 // output parts are disjoint: 0 means they intersect. O(W).
 std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b);

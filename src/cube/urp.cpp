@@ -399,7 +399,126 @@ std::vector<std::vector<std::uint32_t>> OutputGroups(const Cover& cover)
     return groups;
 }
 
+// The cubes of `cover` (not marked in `skip`) that meet c, cofactored
+// against c's inputs with every output set, one cover per group of c's
+// outputs that the same cubes serve; `outputs` lists each group's outputs.
+struct OutputPart {
+    Cover inputs;
+    std::vector<std::uint32_t> outputs;
+};
+
+std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::size_t> meet;
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        if ((skip.empty() || !skip[i]) && Intersects(shape, cover[i], c)) {
+            meet.push_back(i);
+        }
+    }
+    std::vector<std::uint32_t> outputs;
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+        for (std::uint64_t bits = c[w]; bits != 0; bits &= bits - 1) {
+            outputs.push_back((w - shape.InputWords()) * 64 +
+                              static_cast<std::uint32_t>(std::countr_zero(bits)));
+        }
+    }
+    // Outputs keyed by a hash of the cubes that serve them, then compared.
+    std::vector<std::uint64_t> key(outputs.size(), 0);
+    if (outputs.size() > 1) {
+        for (std::size_t k = 0; k < meet.size(); ++k) {
+            const std::uint64_t mix = (k + 1) * 0x9E3779B97F4A7C15ULL;
+            for (std::size_t o = 0; o < outputs.size(); ++o) {
+                if (HasOutput(shape, cover[meet[k]], outputs[o])) {
+                    key[o] = (key[o] ^ mix) * 0xBF58476D1CE4E5B9ULL;
+                }
+            }
+        }
+    }
+    std::vector<OutputPart> parts;
+    std::vector<std::uint32_t> firstOf;
+    std::vector<std::uint64_t> raised(shape.Words());
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+        const std::uint32_t j = outputs[o];
+        bool placed = false;
+        for (std::size_t g = 0; g < parts.size() && !placed; ++g) {
+            const std::size_t first = firstOf[g];
+            if (key[first] != key[o]) {
+                continue;
+            }
+            placed = std::all_of(meet.begin(), meet.end(), [&](std::size_t i) {
+                return HasOutput(shape, cover[i], outputs[first]) == HasOutput(shape, cover[i], j);
+            });
+            if (placed) {
+                parts[g].outputs.push_back(j);
+            }
+        }
+        if (placed) {
+            continue;
+        }
+        OutputPart part{Cover(shape), {j}};
+        part.inputs.Reserve(meet.size());
+        for (const std::size_t i : meet) {
+            if (!HasOutput(shape, cover[i], j)) {
+                continue;
+            }
+            for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+                raised[w] = cover[i][w] | (~c[w] & shape.FullWord(w));
+            }
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                raised[w] = shape.FullWord(w);
+            }
+            part.inputs.Add(raised);
+        }
+        firstOf.push_back(static_cast<std::uint32_t>(o));
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 }  // namespace
+
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+{
+    for (const OutputPart& part : OutputParts(cover, c, skip)) {
+        if (!TautologyOfInputs(part.inputs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip)
+{
+    const CubeShape& shape = cover.Shape();
+    std::optional<std::vector<std::uint64_t>> result;
+    for (const OutputPart& part : OutputParts(cover, c, skip)) {
+        auto super = SupercubeOfInputs(part.inputs);
+        if (!super) {
+            continue;
+        }
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            (*super)[w] = 0;
+        }
+        for (const std::uint32_t j : part.outputs) {
+            SetOutput(shape, *super, j, true);
+        }
+        if (!result) {
+            result = std::move(super);
+        } else {
+            for (std::size_t w = 0; w < result->size(); ++w) {
+                (*result)[w] |= (*super)[w];
+            }
+        }
+    }
+    if (result) {
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            (*result)[w] &= c[w];
+        }
+    }
+    return result;
+}
 
 bool Tautology(const Cover& cover)
 {
@@ -416,7 +535,7 @@ bool Tautology(const Cover& cover)
 
 bool CoversCube(const Cover& cover, CubeView c)
 {
-    return Tautology(Cofactor(cover, c));
+    return CoversCube(cover, c, {});
 }
 
 Cover Complement(const Cover& cover)

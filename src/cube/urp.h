@@ -34,6 +34,18 @@ bool Tautology(const Cover& cover);
 // cofactor against c.
 bool CoversCube(const Cover& cover, CubeView c);
 
+// CoversCube of the cubes of `cover` that `skip` does not mark (skip has one
+// flag per cube). Each of c's outputs (those served by the same cubes
+// together) is one tautology of the inputs: no cover with output parts is
+// built.
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip);
+
+// The smallest cube containing every point of c that the cubes of `cover`
+// not marked in `skip` leave out (within c: its parts are c's or fewer);
+// nullopt when they cover c. The reduction of c against the others.
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip);
+
 // A cover of the points that `cover` leaves out, disjoint from it; halves are
 // merged where a cube of one lies in a cube of the other.
 Cover Complement(const Cover& cover);

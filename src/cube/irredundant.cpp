@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: MIT
+#include "cube/irredundant.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "cube/urp.h"
+
+namespace qmsop {
+
+namespace {
+
+using Words = std::vector<std::uint64_t>;
+using Row = std::vector<std::uint32_t>;
+
+// The tag of a cube of E or D in a region: it is no column.
+constexpr std::uint32_t kFixed = ~std::uint32_t{0};
+
+// The most regions split for one cover's rows; past it, the partially
+// redundant cubes are dropped one at a time instead (DropInTurn).
+constexpr std::size_t kMaxRegions = 50000;
+
+// The cubes of one region of a partially redundant cube's space, every
+// output set, each tagged with its column (kFixed for E and D).
+struct Region {
+    Cover cubes;
+    std::vector<std::uint32_t> tags;
+};
+
+bool InputsFull(const CubeShape& shape, CubeView cube)
+{
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        if (cube[w] != shape.FullWord(w)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The input to split a region on: one where some column cube is not free,
+// the one most cubes are not free in; nullopt-like NumInputs() when every
+// column cube is free everywhere.
+std::uint32_t SplitInput(const Region& region)
+{
+    const CubeShape& shape = region.cubes.Shape();
+    std::vector<std::uint32_t> bound(shape.NumInputs(), 0);
+    std::vector<bool> columnBound(shape.NumInputs(), false);
+    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            const std::uint64_t x = region.cubes[i][w];
+            for (std::uint64_t b = ~(x & (x >> 1)) & shape.LowBits(w); b != 0; b &= b - 1) {
+                const std::uint32_t v =
+                    w * 32 + static_cast<std::uint32_t>(std::countr_zero(b)) / 2;
+                ++bound[v];
+                if (region.tags[i] != kFixed) {
+                    columnBound[v] = true;
+                }
+            }
+        }
+    }
+    std::uint32_t best = shape.NumInputs();
+    for (std::uint32_t v = 0; v < shape.NumInputs(); ++v) {
+        if (columnBound[v] && (best == shape.NumInputs() || bound[v] > bound[best])) {
+            best = v;
+        }
+    }
+    return best;
+}
+
+// The half of a region where `input` takes one value (part 1: 0, 2: 1).
+Region Half(const Region& region, std::uint32_t input, unsigned part)
+{
+    const CubeShape& shape = region.cubes.Shape();
+    Region half{Cover(shape), {}};
+    Words raised(shape.Words());
+    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
+        if ((InputPart(region.cubes[i], input) & part) == 0) {
+            continue;
+        }
+        std::copy(region.cubes[i].begin(), region.cubes[i].end(), raised.begin());
+        SetInputPart(raised, input, 3);
+        half.cubes.Add(raised);
+        half.tags.push_back(region.tags[i]);
+    }
+    return half;
+}
+
+// Adds the rows of a region: none where E and D cover it; one, the columns
+// whose cubes contain it, once every column cube meeting it contains it;
+// else the rows of its two halves.
+void AddRows(const Region& region, std::vector<Row>& rows, std::size_t& budget)
+{
+    if (budget == 0) {
+        return;
+    }
+    --budget;
+    const CubeShape& shape = region.cubes.Shape();
+    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
+        if (region.tags[i] == kFixed && InputsFull(shape, region.cubes[i])) {
+            return;
+        }
+    }
+    const std::uint32_t input = SplitInput(region);
+    if (input == shape.NumInputs()) {
+        Cover fixed(shape);
+        Row row;
+        for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
+            if (region.tags[i] == kFixed) {
+                fixed.Add(region.cubes[i]);
+            } else {
+                row.push_back(region.tags[i]);
+            }
+        }
+        if (!Tautology(fixed)) {
+            std::sort(row.begin(), row.end());
+            rows.push_back(std::move(row));
+        }
+        return;
+    }
+    AddRows(Half(region, input, 1), rows, budget);
+    AddRows(Half(region, input, 2), rows, budget);
+}
+
+// The rows that column `self` (cube p) takes part in: p's space split per
+// output of p, then on inputs.
+void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std::vector<Row>& rows,
+               std::size_t& budget)
+{
+    const CubeShape& shape = partial.Shape();
+    const CubeView p = partial[self];
+    Words raised(shape.Words());
+    for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+        if (!HasOutput(shape, p, j)) {
+            continue;
+        }
+        Region region{Cover(shape), {}};
+        const auto add = [&](CubeView q, std::uint32_t tag) {
+            if (!HasOutput(shape, q, j) || !Intersects(shape, q, p)) {
+                return;
+            }
+            for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+                raised[w] = q[w] | (~p[w] & shape.FullWord(w));
+            }
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                raised[w] = shape.FullWord(w);
+            }
+            region.cubes.Add(raised);
+            region.tags.push_back(tag);
+        };
+        for (std::size_t i = 0; i < fixed.Size(); ++i) {
+            add(fixed[i], kFixed);
+        }
+        for (std::uint32_t i = 0; i < partial.Size(); ++i) {
+            add(partial[i], i);
+        }
+        AddRows(region, rows, budget);
+    }
+}
+
+// A small set of columns meeting every row, as a heuristic minimum cover:
+// repeatedly choose the columns that a row alone still names and delete the
+// columns whose open rows another column (as cheap in literals) also meets;
+// when neither applies, choose the column of most weight (each open row
+// weighs 1/its open length). Then the chosen columns that no row needs are
+// dropped, last chosen first.
+class RowCover {
+public:
+    RowCover(const std::vector<Row>& rows, const Cover& partial)
+        : rows_(rows),
+          rowsOf_(partial.Size()),
+          literals_(partial.Size()),
+          rowOpen_(rows.size(), true),
+          columnOpen_(partial.Size(), true),
+          chosen_(partial.Size(), false),
+          length_(rows.size())
+    {
+        for (std::uint32_t r = 0; r < rows.size(); ++r) {
+            for (const std::uint32_t c : rows[r]) {
+                rowsOf_[c].push_back(r);
+            }
+            length_[r] = static_cast<std::uint32_t>(rows[r].size());
+        }
+        for (std::uint32_t c = 0; c < partial.Size(); ++c) {
+            literals_[c] = InputLiterals(partial.Shape(), partial[c]);
+            pending_.push_back(c);
+        }
+    }
+
+    std::vector<bool> Solve()
+    {
+        for (std::uint32_t r = 0; r < rows_.size(); ++r) {
+            CheckRow(r);
+        }
+        for (;;) {
+            while (!pending_.empty()) {
+                const std::uint32_t c = pending_.back();
+                pending_.pop_back();
+                if (columnOpen_[c] && Dominated(c)) {
+                    Delete(c);
+                }
+            }
+            const std::uint32_t best = Heaviest();
+            if (best == kNone) {
+                break;
+            }
+            Choose(best);
+        }
+        DropUnneeded();
+        return chosen_;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+    void CheckRow(std::uint32_t r)
+    {
+        if (!rowOpen_[r] || length_[r] != 1) {
+            return;
+        }
+        for (const std::uint32_t c : rows_[r]) {
+            if (columnOpen_[c]) {
+                Choose(c);
+                return;
+            }
+        }
+    }
+
+    void Choose(std::uint32_t c)
+    {
+        chosen_[c] = true;
+        order_.push_back(c);
+        columnOpen_[c] = false;
+        for (const std::uint32_t r : rowsOf_[c]) {
+            if (!rowOpen_[r]) {
+                continue;
+            }
+            rowOpen_[r] = false;
+            for (const std::uint32_t other : rows_[r]) {
+                if (columnOpen_[other]) {
+                    pending_.push_back(other);
+                }
+            }
+        }
+    }
+
+    void Delete(std::uint32_t c)
+    {
+        columnOpen_[c] = false;
+        for (const std::uint32_t r : rowsOf_[c]) {
+            if (rowOpen_[r]) {
+                --length_[r];
+                CheckRow(r);
+            }
+        }
+    }
+
+    // True when another open column, no dearer, meets every open row of c
+    // (or c meets none).
+    bool Dominated(std::uint32_t c) const
+    {
+        std::uint32_t shortest = kNone;
+        for (const std::uint32_t r : rowsOf_[c]) {
+            if (rowOpen_[r] && (shortest == kNone || length_[r] < length_[shortest])) {
+                shortest = r;
+            }
+        }
+        if (shortest == kNone) {
+            return true;
+        }
+        for (const std::uint32_t other : rows_[shortest]) {
+            if (other == c || !columnOpen_[other] || literals_[other] > literals_[c]) {
+                continue;
+            }
+            const bool covers =
+                std::all_of(rowsOf_[c].begin(), rowsOf_[c].end(), [&](std::uint32_t r) {
+                    return !rowOpen_[r] ||
+                           std::binary_search(rows_[r].begin(), rows_[r].end(), other);
+                });
+            if (covers) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::uint32_t Heaviest() const
+    {
+        std::uint32_t best = kNone;
+        double bestWeight = 0;
+        for (std::uint32_t c = 0; c < columnOpen_.size(); ++c) {
+            if (!columnOpen_[c]) {
+                continue;
+            }
+            double weight = 0;
+            for (const std::uint32_t r : rowsOf_[c]) {
+                weight += rowOpen_[r] ? 1.0 / static_cast<double>(length_[r]) : 0.0;
+            }
+            if (weight > bestWeight ||
+                (weight == bestWeight && best != kNone && literals_[c] < literals_[best])) {
+                best = c;
+                bestWeight = weight;
+            }
+        }
+        return best;
+    }
+
+    void DropUnneeded()
+    {
+        std::vector<std::uint32_t> hits(rows_.size(), 0);
+        for (const std::uint32_t c : order_) {
+            for (const std::uint32_t r : rowsOf_[c]) {
+                ++hits[r];
+            }
+        }
+        for (auto c = order_.rbegin(); c != order_.rend(); ++c) {
+            const bool needed = std::any_of(rowsOf_[*c].begin(), rowsOf_[*c].end(),
+                                            [&](std::uint32_t r) { return hits[r] == 1; });
+            if (!needed) {
+                chosen_[*c] = false;
+                for (const std::uint32_t r : rowsOf_[*c]) {
+                    --hits[r];
+                }
+            }
+        }
+    }
+
+    const std::vector<Row>& rows_;
+    std::vector<std::vector<std::uint32_t>> rowsOf_;
+    std::vector<std::uint32_t> literals_;
+    std::vector<bool> rowOpen_;
+    std::vector<bool> columnOpen_;
+    std::vector<bool> chosen_;
+    std::vector<std::uint32_t> length_;   // open columns of each open row
+    std::vector<std::uint32_t> pending_;  // columns whose open rows changed
+    std::vector<std::uint32_t> order_;
+};
+
+// Past the budget of regions: each partially redundant cube, those of most
+// literals first, dropped when the others kept and the fixed cubes cover it.
+std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
+{
+    Cover all = partial;
+    all.Append(fixed);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<std::uint32_t> order(partial.Size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return InputLiterals(all.Shape(), all[a]) > InputLiterals(all.Shape(), all[b]);
+    });
+    for (const std::uint32_t c : order) {
+        skip[c] = true;
+        skip[c] = CoversCube(all, all[c], skip);
+    }
+    std::vector<bool> chosen(partial.Size());
+    for (std::size_t c = 0; c < partial.Size(); ++c) {
+        chosen[c] = !skip[c];
+    }
+    return chosen;
+}
+
+}  // namespace
+
+Cover IrredundantCover(const Cover& f, const Cover& d)
+{
+    const CubeShape& shape = f.Shape();
+    Cover all = f;
+    all.Append(d);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<bool> essential(f.Size(), false);
+    for (std::size_t i = 0; i < f.Size(); ++i) {
+        skip[i] = true;
+        essential[i] = !CoversCube(all, f[i], skip);
+        skip[i] = false;
+    }
+    Cover fixed(shape);
+    for (std::size_t i = 0; i < f.Size(); ++i) {
+        if (essential[i]) {
+            fixed.Add(f[i]);
+        }
+    }
+    fixed.Append(d);
+    std::vector<std::size_t> partialAt;
+    Cover partial(shape);
+    for (std::size_t i = 0; i < f.Size(); ++i) {
+        if (!essential[i] && !CoversCube(fixed, f[i])) {
+            partialAt.push_back(i);
+            partial.Add(f[i]);
+        }
+    }
+    std::vector<Row> rows;
+    std::size_t budget = kMaxRegions;
+    for (std::uint32_t c = 0; c < partial.Size() && budget != 0; ++c) {
+        AddRowsOf(fixed, partial, c, rows, budget);
+    }
+    std::vector<bool> chosen;
+    if (budget == 0) {
+        chosen = DropInTurn(fixed, partial);
+    } else {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        chosen = RowCover(rows, partial).Solve();
+    }
+    std::vector<bool> keep = essential;
+    for (std::size_t c = 0; c < partialAt.size(); ++c) {
+        keep[partialAt[c]] = chosen[c];
+    }
+    Cover result = f;
+    result.Keep(keep);
+    return result;
+}
+
+}  // namespace qmsop
