@@ -403,7 +403,7 @@ TEST(InputForms, ATablesOutputsShareProductsUnlessEachIsAskedAlone)
     const std::string table =
         "a b c | f g\n000|00\n001|10\n010|11\n011|11\n100|11\n101|10\n110|10\n111|10\n";
     const std::string shared =
-        "f(a,b,c) = b + c + ab'c'\ng(a,b,c) = a'b + ab'c'\nshared product ab'c': f, g\n";
+        "f(a,b,c) = b + ab'c' + c\ng(a,b,c) = a'b + ab'c'\nshared product ab'c': f, g\n";
     for (const InputFormat input : {InputFormat::kTable, InputFormat::kAuto}) {
         std::istringstream in(table);
         std::ostringstream out;
