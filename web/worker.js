@@ -103,7 +103,10 @@ onmessage = async (event) => {
         functions: documents.length,
       });
     } else {
-      const cover = options.cover === 'auto' ? autoCover(traceRun(module, line, { ...options, traceLimit: 1 }).documents) : options.cover;
+      // "auto" for a line the page has not run: a short trace says how many
+      // variables it has.
+      const probe = () => traceDocuments(run(module, line, { ...options, cover: 'greedy', traceLimit: 1 }, 'json')).documents;
+      const cover = options.cover === 'auto' ? autoCover(probe()) : options.cover;
       const { status, output } = run(module, line, { ...options, cover }, format, true);
       postMessage({ id, type: 'file', status, blob: new Blob(output) });
     }
@@ -127,10 +130,12 @@ function traceDocuments({ status, output }) {
 }
 
 // The cover "auto" picks for the functions of these trace documents: exact
-// when each has at most EXACT_UP_TO variables (a refused input: greedy).
+// when each has at most EXACT_UP_TO variables (a refused input: greedy). A
+// PLA's outputs minimised together make one document, with its inputs.
 function autoCover(documents) {
   const traces = documents.map((text) => JSON.parse(text));
-  const small = traces.every((trace) => trace.accepted && trace.function.variables.length <= EXACT_UP_TO);
+  const variables = (trace) => (trace.function ? trace.function.variables.length : (trace.inputs ?? []).length);
+  const small = traces.every((trace) => trace.accepted && variables(trace) <= EXACT_UP_TO);
   return traces.length > 0 && small ? 'exact' : 'greedy';
 }
 

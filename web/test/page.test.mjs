@@ -321,6 +321,9 @@ describe('the page against the command line', () => {
       assert.equal((await page.textContent('#certificate')) !== '', shows === 'exact', what);
       // The time limit counts where an exact cover may be run.
       assert.equal(await page.isDisabled('#time-limit'), cover === 'greedy', what);
+      await page.screenshot({ path: join(shots, `cover-${k + 1}-${cover}.png`), fullPage: true });
+      await page.locator('#form').screenshot({ path: join(shots, `cover-${k + 1}-${cover}-form.png`) });
+      await page.locator('#result-section').screenshot({ path: join(shots, `cover-${k + 1}-${cover}-result.png`) });
       // The download is of the cover shown.
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('.downloads button[data-format="text"]')]);
       assert.equal(readFileSync(await download.path(), 'latin1'), want, what);
@@ -331,10 +334,21 @@ describe('the page against the command line', () => {
         const otherArgs = line === eight ? [] : EXACT;
         assert.equal(readFileSync(await other.path(), 'latin1'), cli(line === eight ? nine : eight, ['--format=pla', ...otherArgs]).stdout, what);
       }
-      await page.screenshot({ path: join(shots, `cover-${k + 1}-${cover}.png`), fullPage: true });
       assert.deepEqual(page.errors, []);
       await page.close();
     }
+  });
+
+  test('the default cover on a PLA of 2 inputs: each output by the exact cover', async () => {
+    const pla = '.i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e';
+    const page = await openPage(`#${encodeURIComponent(pla)}`);
+    // The page shows the first output: its result line is the one after its echo.
+    const first = cliAuto(pla, EXACT).stdout.split('\n').filter((l) => l.startsWith('s(x,y) = '))[1];
+    assert.equal(await page.textContent('#result'), first);
+    assert.match(await page.textContent('#certificate'), /minimum: 2 products, 4 literals \(proven\)$/);
+    assert.equal(await page.isVisible('#cover-note'), false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('a refused input: the message under the line and its column marked', async () => {
