@@ -3,8 +3,10 @@
 //
 // Messages in:  {id, kind: "trace", line, options}     a run with the JSON trace
 //               {id, kind: "file", line, options, format}  a whole output as a file
-//   options: {cover: "greedy"|"exact", timeLimit: seconds, pos: bool, traceLimit: n,
+//   options: {cover: "auto"|"greedy"|"exact", timeLimit: seconds, pos: bool, traceLimit: n,
 //             input: "auto" (the reader picked by content) | "function"}
+//   cover "auto": the exact cover for a function of up to EXACT_UP_TO
+//   variables, the greedy cover above (the trace's options.cover says which).
 //   format:  "text" | "json" | "pla" | "verilog" | "latex" | "markdown"
 // Messages out: {type: "ready"} once the module is loaded, then per request
 //               {id, type: "trace", status, trace, readAs, functions}
@@ -21,6 +23,9 @@ importScripts('qmsop_web.js');
 
 const FORMATS = { text: 0, json: 1, pla: 2, verilog: 3, latex: 4, markdown: 5 };
 const STATUSES = ['accepted', 'refused', 'read error', 'write error'];
+// Cover "auto": up to this many variables the exact cover, which at this size
+// ends well within its time limit; above, the greedy cover.
+const EXACT_UP_TO = 8;
 
 // The output of the run in progress: chunks, and for a file, Blobs of the
 // chunks before them, so that a long report moves out of this worker's memory
@@ -87,9 +92,7 @@ onmessage = async (event) => {
   try {
     const module = await engine;
     if (kind === 'trace') {
-      const { status, output } = run(module, line, options, 'json');
-      // One JSON document per line: a PLA or a table may hold several functions.
-      const documents = new TextDecoder().decode(concat(output)).split('\n').filter(Boolean);
+      const { status, documents } = traceRun(module, line, options);
       const note = / is read as (.*) \(--input=auto\)$/m.exec(messages);
       postMessage({
         id,
@@ -100,13 +103,41 @@ onmessage = async (event) => {
         functions: documents.length,
       });
     } else {
-      const { status, output } = run(module, line, options, format, true);
+      // "auto" for a line the page has not run: a short trace says how many
+      // variables it has.
+      const probe = () => traceDocuments(run(module, line, { ...options, cover: 'greedy', traceLimit: 1 }, 'json')).documents;
+      const cover = options.cover === 'auto' ? autoCover(probe()) : options.cover;
+      const { status, output } = run(module, line, { ...options, cover }, format, true);
       postMessage({ id, type: 'file', status, blob: new Blob(output) });
     }
   } catch (error) {
     postMessage({ id, type: 'error', message: String(error && error.message ? error.message : error) });
   }
 };
+
+// A run with the JSON trace: its status and its documents, one per function
+// (a PLA or a table may hold several). With cover "auto" the greedy run comes
+// first, and the exact one follows when the function is small enough.
+function traceRun(module, line, options) {
+  const cover = options.cover === 'auto' ? 'greedy' : options.cover;
+  const first = traceDocuments(run(module, line, { ...options, cover }, 'json'));
+  if (options.cover !== 'auto' || autoCover(first.documents) === 'greedy') return first;
+  return traceDocuments(run(module, line, { ...options, cover: 'exact' }, 'json'));
+}
+
+function traceDocuments({ status, output }) {
+  return { status, documents: new TextDecoder().decode(concat(output)).split('\n').filter(Boolean) };
+}
+
+// The cover "auto" picks for the functions of these trace documents: exact
+// when each has at most EXACT_UP_TO variables (a refused input: greedy). A
+// PLA's outputs minimised together make one document, with its inputs.
+function autoCover(documents) {
+  const traces = documents.map((text) => JSON.parse(text));
+  const variables = (trace) => (trace.function ? trace.function.variables.length : (trace.inputs ?? []).length);
+  const small = traces.every((trace) => trace.accepted && variables(trace) <= EXACT_UP_TO);
+  return traces.length > 0 && small ? 'exact' : 'greedy';
+}
 
 // Joins the output chunks into one array of bytes.
 function concat(chunks) {

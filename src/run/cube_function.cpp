@@ -2,6 +2,7 @@
 #include "run/cube_function.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,8 +64,11 @@ CubeFunctionCover CubeCoverOf(const BooleanFunction& func)
     const std::uint32_t n = func.numVars();
     const CubeShape shape(n, 1);
     const std::vector<std::uint32_t> minterms = Within(func.minterms, n);
+    const std::vector<std::uint32_t> given = Within(func.dontCares, n);
     std::vector<std::uint32_t> dontCares;
-    std::ranges::set_difference(Within(func.dontCares, n), minterms, std::back_inserter(dontCares));
+    // The iterator form: the page's emscripten (libc++ 14) has no ranges one.
+    std::set_difference(given.begin(), given.end(), minterms.begin(), minterms.end(),
+                        std::back_inserter(dontCares));
     const Cover on = PointCover(shape, minterms);
     const Cover dc = PointCover(shape, dontCares);
     CubeFunctionCover result;

@@ -28,6 +28,7 @@ function newState() {
     engine: null,
     trace: null, // the trace shown, and the line it is a run of
     line: '',
+    options: null, // the options of the run shown (readOptions)
     traceLimit: TRACE_LIMIT,
     started: 0, // the clock of the request running (views/status.js)
     timer: 0,
@@ -56,6 +57,19 @@ function readOptions() {
   };
 }
 
+// The options of a download of `line`: those of the run shown, with the
+// cover that "auto" chose for it; for another line (or options changed since)
+// the worker chooses again.
+function fileOptions(state, line) {
+  const options = readOptions();
+  const shown = state.trace?.options;
+  if (options.cover === 'auto' && shown && state.line === line && state.options?.pos === options.pos &&
+      state.options?.cover === 'auto') {
+    return { ...options, cover: shown.cover };
+  }
+  return options;
+}
+
 // Sends one request to the worker, with the busy state, the timer and cancel.
 async function ask(state, message, what) {
   const ticket = ++state.ticket;
@@ -82,6 +96,7 @@ async function run(state, { keepView = false } = {}) {
       'Minimising',
     );
     state.line = line;
+    state.options = options;
     show(state, reply.trace, keepView);
     showReadAs(reply);
     const took = elapsed(state);
@@ -109,7 +124,7 @@ async function download(state, format) {
   try {
     const reply = await ask(
       state,
-      { kind: 'file', format, line: `${line}\n`, options: { ...readOptions(), traceLimit: 0 } },
+      { kind: 'file', format, line: `${line}\n`, options: { ...fileOptions(state, line), traceLimit: 0 } },
       writingWhat(format),
     );
     const name = saveFile(reply.blob, format);
@@ -181,7 +196,7 @@ function wireForm(state) {
   }
   const timeLimit = $('time-limit');
   const syncTimeLimit = () => {
-    timeLimit.disabled = $('form').elements.cover.value !== 'exact';
+    timeLimit.disabled = $('form').elements.cover.value === 'greedy';
   };
   syncTimeLimit();
   for (const input of document.querySelectorAll('input[name="cover"], input[name="form"]')) {

@@ -6,6 +6,7 @@
 // the input field and the page's cover option.
 import { $, h } from './dom.js';
 import { kmapSvg } from './kmap-svg.js';
+import { GREEDY_NOTE } from './views/result.js';
 
 const WORKER_URL = new URL('../tutor-worker.js', import.meta.url);
 
@@ -66,10 +67,13 @@ function buildSection() {
   }
 }
 
+// The options of the result shown: its cover is the one the page's run used
+// (for "auto", the one it chose).
 function pageOptions() {
   const form = $('form');
+  const chosen = form.elements.cover ? form.elements.cover.value : 'greedy';
   return {
-    cover: form.elements.cover ? form.elements.cover.value : 'greedy',
+    cover: chosen === 'auto' ? ($('result').dataset.cover ?? 'greedy') : chosen,
     timeLimit: Math.max(0.1, Number($('time-limit')?.value) || 10),
   };
 }
@@ -114,7 +118,7 @@ async function showLessons(lessons, line) {
     ? `Greedy cover: ${note[1]}.`
     : options.cover === 'exact'
       ? ''
-      : 'Greedy cover: not proven minimal.';
+      : GREEDY_NOTE;
   const petrick = body.indexOf("Petrick's method:");
   $('petrick').textContent = petrick >= 0 ? body.slice(petrick) : body;
 }
@@ -140,13 +144,14 @@ function init() {
   new MutationObserver(() => {
     const line = $('fn').value;
     const result = $('result').textContent;
-    if (!result || `${line}\n${result}` === shown) return;
-    shown = `${line}\n${result}`;
+    const key = `${line}\n${result}\n${$('result').dataset.cover}`;
+    if (!result || key === shown) return;
+    shown = key;
     $('check-output').textContent = '';
     showLessons(lessons, line).catch((error) => {
       $('petrick').textContent = `The teaching sections failed: ${error.message}`;
     });
-  }).observe($('result'), { childList: true, characterData: true, subtree: true });
+  }).observe($('result'), { childList: true, characterData: true, subtree: true, attributeFilter: ['data-cover'] });
   $('check-form').addEventListener('submit', (event) => {
     event.preventDefault();
     check(lessons).catch((error) => {

@@ -2,7 +2,8 @@
 // Browser test of the web page: Debian's chromium, driven by playwright-core,
 // on the site that web/build made, served by `python3 -m http.server` on
 // 127.0.0.1. What the page shows is checked against the command-line
-// program's output for the same function.
+// program's output for the same function: with --exact (and the page's time
+// limit) up to 8 variables, where the page's default cover is the exact one.
 //
 //   QMSOP_WEB_SITE   the built site (web/build OUTDIR), required
 //   QMSOP_CLI        the command-line program (default: build/qmsop)
@@ -41,6 +42,17 @@ function cliAuto(line, args = []) {
   const note = /^qmsop: note: standard input is read as (.*) \(--input=auto\)\n/m.exec(run.stderr);
   assert.ok(note, run.stderr);
   return { ...run, stderr: run.stderr.replace(note[0], ''), readAs: note[1] };
+}
+
+// The exact cover, as the page runs it (its time limit is 10 s).
+const EXACT = ['--exact', '--time-limit=10'];
+
+// The program's options for the cover the page's default ("auto") picks:
+// exact when every function of the input has at most 8 variables, else greedy.
+function autoCover(line) {
+  const traces = cliAuto(line, ['--format=json']).stdout.split('\n').filter(Boolean).map((text) => JSON.parse(text));
+  const small = traces.length > 0 && traces.every((t) => t.accepted && t.function.variables.length <= 8);
+  return small ? EXACT : [];
 }
 
 // The line under the field that says how the input was read.
@@ -226,7 +238,7 @@ describe('the page against the command line', () => {
     const page = await openPage();
     for (const [k, line] of examples.entries()) {
       await enter(page, line);
-      const want = cliAuto(line);
+      const want = cliAuto(line, autoCover(line));
       const got = await shown(page);
       assert.equal(await page.textContent('#read-as'), readAsLine(line), line);
       await page.screenshot({ path: join(shots, `readme-${String(k + 1).padStart(2, '0')}.png`), fullPage: true });
@@ -284,6 +296,61 @@ describe('the page against the command line', () => {
     }
   });
 
+  test('the default cover: exact up to 8 variables, greedy above, and the greedy cover labelled', async () => {
+    // Functions whose greedy cover is larger than the exact one (proven in
+    // well under a second), so the result says which cover the page chose.
+    const eight = 'f(a,b,c,d,e,g,h,j) = m(1,5,13,14,25,29,31,33,46,67,91,93,96,114,118,139,146,160,161,169,186,207,211,233,245,250)';
+    const nine = 'f(a,b,c,d,e,g,h,j,k) = m(24,39,79,92,98,107,152,157,164,184,185,196,226,230,234,280,281,283,333,339,355,360,373,391,401,407,413,441,473,481,485,501,507)';
+    const cases = [
+      { line: eight, cover: 'auto', shows: 'exact' },
+      { line: nine, cover: 'auto', shows: 'greedy' },
+      { line: eight, cover: 'greedy', shows: 'greedy' },
+      { line: nine, cover: 'exact', shows: 'exact' },
+    ];
+    for (const [k, { line, cover, shows }] of cases.entries()) {
+      const what = `${line.slice(0, 20)}... cover ${cover}`;
+      const page = await openPage(`#${encodeURIComponent(line)}`);
+      assert.equal(await page.isChecked('input[name="cover"][value="auto"]'), true, 'auto is the default');
+      await choose(page, 'cover', cover);
+      const args = shows === 'exact' ? EXACT : [];
+      const want = cli(line, args).stdout;
+      assert.notEqual(parseReport(want).result, parseReport(cli(line, shows === 'exact' ? [] : EXACT).stdout).result, what);
+      assert.equal((await shown(page)).result, parseReport(want).result, what);
+      assert.equal(await page.isVisible('#cover-note'), shows === 'greedy', what);
+      assert.equal(await page.textContent('#cover-note'), shows === 'greedy' ? 'Greedy cover: not proven minimal.' : '', what);
+      assert.equal((await page.textContent('#certificate')) !== '', shows === 'exact', what);
+      // The time limit counts where an exact cover may be run.
+      assert.equal(await page.isDisabled('#time-limit'), cover === 'greedy', what);
+      await page.screenshot({ path: join(shots, `cover-${k + 1}-${cover}.png`), fullPage: true });
+      await page.locator('#form').screenshot({ path: join(shots, `cover-${k + 1}-${cover}-form.png`) });
+      await page.locator('#result-section').screenshot({ path: join(shots, `cover-${k + 1}-${cover}-result.png`) });
+      // The download is of the cover shown.
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('.downloads button[data-format="text"]')]);
+      assert.equal(readFileSync(await download.path(), 'latin1'), want, what);
+      // And a download of a line not yet run: the worker chooses the cover itself.
+      if (cover === 'auto') {
+        await page.fill('#fn', line === eight ? nine : eight);
+        const [other] = await Promise.all([page.waitForEvent('download'), page.click('.downloads button[data-format="pla"]')]);
+        const otherArgs = line === eight ? [] : EXACT;
+        assert.equal(readFileSync(await other.path(), 'latin1'), cli(line === eight ? nine : eight, ['--format=pla', ...otherArgs]).stdout, what);
+      }
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  });
+
+  test('the default cover on a PLA of 2 inputs: each output by the exact cover', async () => {
+    const pla = '.i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e';
+    const page = await openPage(`#${encodeURIComponent(pla)}`);
+    // The page shows the first output: its result line is the one after its echo.
+    const first = cliAuto(pla, EXACT).stdout.split('\n').filter((l) => l.startsWith('s(x,y) = '))[1];
+    assert.equal(await page.textContent('#result'), first);
+    assert.match(await page.textContent('#certificate'), /minimum: 2 products, 4 literals \(proven\)$/);
+    assert.equal(await page.isVisible('#cover-note'), false);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a refused input: the message under the line and its column marked', async () => {
     const page = await openPage();
     const line = 'f(a,b) = m(1,2;)';
@@ -313,14 +380,15 @@ describe('the page against the command line', () => {
     const page = await openPage();
     for (const [k, line] of lines.entries()) {
       await enter(page, line);
-      const want = cliAuto(line);
+      const want = cliAuto(line, autoCover(line));
       assert.equal(want.status, 0, `${line}: ${want.stderr}`);
       const report = parseReport(want.stdout);
       const got = await shown(page);
       await page.screenshot({ path: join(shots, `auto-${k + 1}.png`), fullPage: true });
       assert.equal(got.error, null, line);
       assert.equal(got.echo, report.echo, line);
-      assert.equal(got.result, cliAuto(line, ['-r']).stdout.trim(), line);
+      // The result line (an exact cover's certificate follows it).
+      assert.equal(got.result, cliAuto(line, ['-r', ...autoCover(line)]).stdout.split('\n')[0], line);
       assert.equal(await page.textContent('#read-as'), readAsLine(line), line);
       assert.equal(await page.isVisible('#read-as'), true, line);
     }
@@ -334,7 +402,7 @@ describe('the page against the command line', () => {
   test('a link carries the function, and the address follows the input', async () => {
     const page = await openPage('#f(a%2Cb%2Cc)%20%3D%20m(1%2C3%2C5%2C7)');
     assert.equal(await page.inputValue('#fn'), 'f(a,b,c) = m(1,3,5,7)');
-    assert.equal(await page.textContent('#result'), parseReport(cli('f(a,b,c) = m(1,3,5,7)').stdout).result);
+    assert.equal(await page.textContent('#result'), parseReport(cli('f(a,b,c) = m(1,3,5,7)', EXACT).stdout).result);
     await page.fill('#fn', 'f(a,b) = m(1,2) + d(0)');
     assert.equal(await page.evaluate(() => location.hash), `#${encodeURIComponent('f(a,b) = m(1,2) + d(0)')}`);
     await page.screenshot({ path: join(shots, 'link.png'), fullPage: true });
@@ -350,12 +418,13 @@ describe('the page against the command line', () => {
       files[format] = readFileSync(await download.path(), 'latin1');
       assert.ok(files[format].length > 0, format);
     }
-    assert.equal(files.text, cli(line).stdout);
-    assert.equal(files.json, cli(line, ['--format=json']).stdout);
-    assert.equal(files.pla, cli(line, ['--format=pla']).stdout);
-    assert.equal(files.verilog, cli(line, ['--format=verilog']).stdout);
-    assert.equal(files.latex, cli(line, ['--format=latex']).stdout);
-    assert.equal(files.markdown, cli(line, ['--format=markdown']).stdout);
+    // 3 variables: the default cover is the exact one.
+    assert.equal(files.text, cli(line, EXACT).stdout);
+    assert.equal(files.json, cli(line, ['--format=json', ...EXACT]).stdout);
+    assert.equal(files.pla, cli(line, ['--format=pla', ...EXACT]).stdout);
+    assert.equal(files.verilog, cli(line, ['--format=verilog', ...EXACT]).stdout);
+    assert.equal(files.latex, cli(line, ['--format=latex', ...EXACT]).stdout);
+    assert.equal(files.markdown, cli(line, ['--format=markdown', ...EXACT]).stdout);
     await page.close();
   });
 });

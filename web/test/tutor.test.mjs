@@ -99,7 +99,8 @@ describe('the Karnaugh map', () => {
         })),
       }));
       assert.deepEqual([...drawn.cells].sort((a, b) => a - b), [...Array(1 << n).keys()]);
-      const trace = JSON.parse(cli(line, ['--format=json', '--kmap']).stdout);
+      // The page's default cover for up to 8 variables is the exact one.
+      const trace = JSON.parse(cli(line, ['--format=json', '--kmap', '--exact', '--time-limit=10']).stdout);
       // Cell by cell: the cells inside a loop's rectangles are its cube's.
       for (const [j, loop] of trace.kmap.loops.entries()) {
         const inside = new Set();
@@ -138,6 +139,11 @@ describe("Petrick's method and the check field", () => {
     const text = cli(line, ['-r', '--petrick']).stdout;
     assert.equal(shown, text.slice(text.indexOf("Petrick's method:")).trimEnd());
     assert.match(shown, /minimum covers: 2, each of 3 products and 6 literals/);
+    // The default cover at 3 variables is the exact one: no note; the greedy
+    // cover, chosen, has the note that the exact cover proves it minimal.
+    assert.equal(await page.textContent('#greedy-note'), '');
+    await page.check('input[name="cover"][value="greedy"]');
+    await page.waitForFunction(() => document.getElementById('greedy-note').textContent !== '', null, { timeout: 30000 });
     assert.match(await page.textContent('#greedy-note'), /^Greedy cover: the greedy cover is minimal/);
     await page.screenshot({ path: join(shots, 'petrick.png'), fullPage: true });
     await page.context().close();

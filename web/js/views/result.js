@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Step 4, the result: the minimised expression, the exact cover's
-// certificate, a summary of the chart, and copying the result.
+// certificate or the greedy cover's "not proven minimal", a summary of the chart, and copying the result.
 import { $, count, fmt } from '../dom.js';
+
+// The label of a greedy cover, here and in the teaching sections.
+export const GREEDY_NOTE = 'Greedy cover: not proven minimal.';
 
 export function showResult(trace) {
   $('result').textContent = trace.result.text;
   $('certificate').textContent = trace.certificate ? `Exact cover: ${trace.certificate.text}` : '';
+  // The cover shown, for the teaching sections (tutor.js) too.
+  const greedy = trace.accepted && trace.options.cover === 'greedy';
+  $('result').dataset.cover = trace.options.cover;
+  $('cover-note').hidden = !greedy;
+  $('cover-note').textContent = greedy ? GREEDY_NOTE : '';
   const chosen = trace.chosen || [];
   const essential = trace.essential || [];
   let summary = `${count(trace.chart.numRows, 'prime implicant')}, ${fmt(essential.length)} essential, ${fmt(chosen.length)} chosen.`;
