@@ -121,6 +121,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int qmsop_run(const char* input, int format, int
     options.pos = pos != 0;
     options.traceLimit = traceLimit > 0 ? static_cast<std::uint64_t>(traceLimit) : 0;
     options.input = inputFormat == 1 ? qmsop::InputFormat::kAuto : qmsop::InputFormat::kFunction;
+    // The page shows one function's working at a time, and its downloads are
+    // what it shows: a PLA's or a table's outputs are minimised one by one.
+    options.perOutput = true;
     std::ostringstream messages;
     options.messages = &messages;
 

@@ -351,6 +351,17 @@ describe('the page against the command line', () => {
     await page.close();
   });
 
+  test('a PLA with the greedy cover: each output alone, the first shown and labelled', async () => {
+    const pla = '.i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e';
+    const page = await openPage(`#${encodeURIComponent(pla)}`);
+    await choose(page, 'cover', 'greedy');
+    const first = cliAuto(pla, ['--per-output']).stdout.split('\n').filter((l) => l.startsWith('s(x,y) = '))[1];
+    assert.equal((await shown(page)).result, first);
+    assert.equal(await page.isVisible('#cover-note'), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a refused input: the message under the line and its column marked', async () => {
     const page = await openPage();
     const line = 'f(a,b) = m(1,2;)';
