@@ -12,6 +12,7 @@
 
 #include "base/check.h"
 #include "base/utf8.h"
+#include "io/json_parts.h"
 #include "io/report.h"
 #include "tabulation/pos.h"
 
@@ -95,8 +96,8 @@ public:
         Options();
         Key(json, "accepted");
         json.Bool(!context.refusal.has_value());
-        Refusal();
-        Warnings();
+        JsonRefusal(json, context.refusal, context.refusalMessage);
+        JsonWarnings(json, context.warnings);
         Function();
         if (solution.pos) {
             Minimised();
@@ -149,45 +150,6 @@ private:
         Key(json, "form");
         json.String(context.pos ? "pos" : "sop");
         json.EndObject();
-    }
-
-    void Refusal()
-    {
-        Key(json, "refusal");
-        if (!context.refusal) {
-            json.Null();
-            return;
-        }
-        const ReadResult& where = *context.refusal;
-        json.StartObject();
-        Key(json, "line");
-        json.Uint64(where.line);
-        Key(json, "column");
-        json.Uint64(where.column);
-        Key(json, "atEnd");
-        json.Bool(where.atEnd);
-        Key(json, "reason");
-        String(json, ValidUtf8(where.reason));
-        Key(json, "message");
-        String(json, ValidUtf8(context.refusalMessage));
-        json.EndObject();
-    }
-
-    void Warnings()
-    {
-        Key(json, "warnings");
-        json.StartArray();
-        for (const Diagnostic& warning : context.warnings) {
-            json.StartObject();
-            Key(json, "line");
-            json.Uint64(warning.line);
-            Key(json, "column");
-            json.Uint64(warning.column);
-            Key(json, "message");
-            String(json, ValidUtf8(warning.message));
-            json.EndObject();
-        }
-        json.EndArray();
     }
 
     void Function()
