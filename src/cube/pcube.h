@@ -100,6 +100,8 @@ public:
     void AddUniverse();
     void Append(const Cover& other);
     void Reserve(std::size_t cubes) { words_.reserve(cubes * shape_.Words()); }
+    // Keeps the first `cubes` cubes, or adds empty (all-zero) ones up to it.
+    void Resize(std::size_t cubes) { words_.resize(cubes * shape_.Words()); }
     void Clear();
     // Keeps the cubes whose flag is true, in their order. O(size * W).
     void Keep(const std::vector<bool>& keep);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -80,9 +81,14 @@ Split ChooseSplit(const Counts& counts)
 
 bool HasUniverse(const Cover& cover)
 {
-    const std::vector<std::uint64_t> universe = Universe(cover.Shape());
+    const CubeShape& shape = cover.Shape();
     for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if (std::equal(universe.begin(), universe.end(), cover[i].begin())) {
+        const CubeView cube = cover[i];
+        std::uint32_t w = 0;
+        while (w < shape.Words() && cube[w] == shape.FullWord(w)) {
+            ++w;
+        }
+        if (w == shape.Words()) {
             return true;
         }
     }
@@ -126,21 +132,24 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
 {
     const CubeShape& shape = cover.Shape();
     Cover result(shape);
-    result.Reserve(cover.Size());
-    std::vector<std::uint64_t> raised(shape.Words());
+    result.Resize(cover.Size());
+    const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if ((InputPart(cover[i], input) & part) == 0) {
+        const CubeView cube = cover[i];
+        if ((InputPart(cube, input) & part) == 0) {
             continue;
         }
-        std::copy(cover[i].begin(), cover[i].end(), raised.begin());
-        SetInputPart(raised, input, 3);
-        result.Add(raised);
+        const CubeRef out = result[kept++];
+        std::copy(cube.begin(), cube.end(), out.begin());
+        out[input / 32] |= free;
     }
+    result.Resize(kept);
     return result;
 }
 
-// The cubes free in every input the mask marks (two bits per input).
-Cover FreeIn(const Cover& cover, const std::vector<std::uint64_t>& mask)
+// Keeps the cubes free in every input the mask marks (two bits per input).
+void KeepFreeIn(Cover& cover, const std::vector<std::uint64_t>& mask)
 {
     const CubeShape& shape = cover.Shape();
     std::vector<bool> keep(cover.Size());
@@ -151,9 +160,46 @@ Cover FreeIn(const Cover& cover, const std::vector<std::uint64_t>& mask)
         }
         keep[i] = free;
     }
-    Cover result = cover;
-    result.Keep(keep);
-    return result;
+    cover.Keep(keep);
+}
+
+// True when the cubes' points, counted with repeats, number fewer than the
+// input space's: sum of 2^-literals below 1 (powers of two add exactly in a
+// double until 2^-53; the margin covers the rounding below that). Then some
+// point lies in no cube.
+bool TooFewPoints(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        int literals = 0;
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            const std::uint64_t x = cover[i][w];
+            literals += std::popcount((x ^ (x >> 1)) & shape.LowBits(w));
+        }
+        sum += std::ldexp(1.0, -literals);
+        if (sum >= 1.0) {
+            return false;
+        }
+    }
+    return sum < 1.0 - 1e-9;
+}
+
+// True when every value of every input lies in some cube (the supercube's
+// inputs are all free).
+bool SpansInputs(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        std::uint64_t spanned = 0;
+        for (std::size_t i = 0; i < cover.Size() && spanned != shape.FullWord(w); ++i) {
+            spanned |= cover[i][w];
+        }
+        if (spanned != shape.FullWord(w)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Tautology of a cover whose cubes all have every output set.
@@ -167,11 +213,8 @@ bool TautologyOfInputs(Cover cover)
         if (HasUniverse(cover)) {
             return true;
         }
-        const std::vector<std::uint64_t> super = Supercube(cover);
-        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-            if (super[w] != shape.FullWord(w)) {
-                return false;  // some value of an input lies in no cube
-            }
+        if (!SpansInputs(cover)) {
+            return false;  // some value of an input lies in no cube
         }
         const Counts counts = CountParts(cover);
         std::vector<std::uint64_t> unate(shape.InputWords(), 0);
@@ -183,8 +226,11 @@ bool TautologyOfInputs(Cover cover)
             }
         }
         if (anyUnate) {
-            cover = FreeIn(cover, unate);
+            KeepFreeIn(cover, unate);
             continue;
+        }
+        if (TooFewPoints(cover)) {
+            return false;
         }
         const Split split = ChooseSplit(counts);
         return TautologyOfInputs(InputCofactor(cover, split.input, 1)) &&
@@ -285,6 +331,31 @@ Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
     return MergeHalves(low, high, split.input);
 }
 
+// The supercube of the complement of one cube with every output set and
+// some input not free: the universe, but for an input that is the cube's only
+// literal, which takes the other value (an empty cube: the universe).
+std::vector<std::uint64_t> SupercubeOfCubeComplement(const CubeShape& shape, CubeView cube)
+{
+    std::vector<std::uint64_t> result = Universe(shape);
+    std::uint32_t literals = 0;
+    std::uint32_t at = 0;
+    for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
+        const std::uint64_t x = cube[w];
+        if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
+            return result;
+        }
+        const std::uint64_t bound = (x ^ (x >> 1)) & shape.LowBits(w);
+        literals += static_cast<std::uint32_t>(std::popcount(bound));
+        if (bound != 0) {
+            at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
+        }
+    }
+    if (literals == 1) {
+        SetInputPart(result, at, 3u & ~InputPart(cube, at));
+    }
+    return result;
+}
+
 // The supercube of the complement of a cover whose cubes all have every
 // output set; nullopt for a tautology.
 std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
@@ -297,7 +368,7 @@ std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
         return std::nullopt;
     }
     if (cover.Size() == 1) {
-        return Supercube(ComplementOfCube(shape, cover[0]));
+        return SupercubeOfCubeComplement(shape, cover[0]);
     }
     const Split split = ChooseSplit(CountParts(cover));
     auto low = SupercubeOfInputs(InputCofactor(cover, split.input, 1));
@@ -480,8 +551,8 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::v
 
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
 {
-    for (const OutputPart& part : OutputParts(cover, c, skip)) {
-        if (!TautologyOfInputs(part.inputs)) {
+    for (OutputPart& part : OutputParts(cover, c, skip)) {
+        if (!TautologyOfInputs(std::move(part.inputs))) {
             return false;
         }
     }
