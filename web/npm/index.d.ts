@@ -19,8 +19,8 @@ export interface MinimizeOptions {
   strict?: boolean;
   /** --pos: a product of sums. */
   pos?: boolean;
-  /** --multi-output: a PLA's outputs minimised together, sharing products. */
-  multiOutput?: boolean;
+  /** --per-output: a PLA's outputs each minimised alone (by default they share products). */
+  perOutput?: boolean;
 }
 
 /** What one run wrote and how it ended. */

@@ -15,7 +15,7 @@ const FORMATS = { text: 0, json: 1, pla: 2, verilog: 3 };
 const INPUTS = { function: 0, pla: 1, expr: 2, table: 3, auto: 4 };
 const STATUSES = ['accepted', 'refused', 'read-error', 'write-error'];
 // The flags of qmsop_npm_run (web/npm/qmsop_npm.cpp).
-const FLAGS = { exact: 1, resultOnly: 2, all: 4, strict: 8, pos: 16, multiOutput: 32 };
+const FLAGS = { exact: 1, resultOnly: 2, all: 4, strict: 8, pos: 16, perOutput: 32 };
 
 let engine;
 

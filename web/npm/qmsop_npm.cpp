@@ -27,7 +27,7 @@ enum Flag : std::uint32_t {
     kAll = 1U << 2,
     kStrict = 1U << 3,
     kPos = 1U << 4,
-    kMultiOutput = 1U << 5,
+    kPerOutput = 1U << 5,
 };
 
 void PutWord(unsigned char* at, std::uint32_t value)
@@ -56,7 +56,7 @@ unsigned char* qmsop_npm_run(const char* text, int format, int input, std::uint3
     options.all = (flags & kAll) != 0;
     options.strict = (flags & kStrict) != 0;
     options.pos = (flags & kPos) != 0;
-    options.multiOutput = (flags & kMultiOutput) != 0;
+    options.perOutput = (flags & kPerOutput) != 0;
     options.timeLimitSeconds = timeLimit;
     std::ostringstream messages;
     options.messages = &messages;

@@ -43,9 +43,11 @@ test('formats and options: result only, exact, JSON traces, PLA, product of sums
   assert.equal(json.traces[0].certificate.proven, true);
 
   const pla = '.i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e\n';
-  const perOutput = await minimize(pla, { input: 'pla', resultOnly: true });
+  const shared = await minimize(pla, { input: 'pla', resultOnly: true });
+  assert.equal(shared.output, "s(x,y) = xy' + x'y\nt(x,y) = x\n");
+  const perOutput = await minimize(pla, { input: 'pla', resultOnly: true, perOutput: true });
   assert.equal(perOutput.output, "s(x,y) = x'y + xy'\nt(x,y) = x\n");
-  const document = await minimize(pla, { input: 'pla', format: 'pla', multiOutput: true });
+  const document = await minimize(pla, { input: 'pla', format: 'pla' });
   assert.match(document.output, /^\.i 2\n\.o 2\n/);
 
   const pos = await minimize('f(a,b) = m(1,3)\n', { resultOnly: true, pos: true });
