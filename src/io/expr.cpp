@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "io/lines.h"
 
 namespace qmsop {
@@ -37,19 +38,6 @@ struct ParseError {
     std::string reason;
 };
 
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool IsWordChar(char c)
-{
-    return IsLetter(c) || IsDigit(c) || c == '_';
-}
-
 // A position in the line and the small steps every part of the grammar takes.
 class Scanner {
 public:
@@ -76,8 +64,8 @@ public:
     std::string Word()
     {
         const std::size_t start = pos;
-        if (IsLetter(Current())) {
-            while (IsWordChar(Current())) {
+        if (IsAsciiLetter(Current())) {
+            while (IsAsciiWordChar(Current())) {
                 ++pos;
             }
         }
@@ -194,7 +182,7 @@ char TakeListKind(Scanner& s)
         look.SkipBlanks();
         if (look.Take("(")) {
             look.SkipBlanks();
-            if (IsDigit(look.Current()) || look.Current() == ')' || look.Current() == ',') {
+            if (IsAsciiDigit(look.Current()) || look.Current() == ')' || look.Current() == ',') {
                 return word[0];
             }
         }
@@ -230,12 +218,12 @@ void ParseNumbers(Scanner& s, std::vector<Number>& numbers)
         if (s.Take(",")) {
             continue;
         }
-        if (!IsDigit(s.Current())) {
+        if (!IsAsciiDigit(s.Current())) {
             s.Fail("a number, ',' or ')'");
         }
         const std::size_t at = s.pos;
         std::uint64_t value = 0;
-        while (IsDigit(s.Current())) {
+        while (IsAsciiDigit(s.Current())) {
             value = value * 10 + static_cast<std::uint64_t>(s.Current() - '0');
             if (value > UINT32_MAX) {
                 throw ParseError{at, "number larger than 4294967295"};
@@ -363,7 +351,7 @@ public:
     {
         split = !head.hasNames ||
                 std::all_of(head.names.begin(), head.names.end(), [](const std::string& name) {
-                    return std::all_of(name.begin() + 1, name.end(), IsDigit);
+                    return std::all_of(name.begin() + 1, name.end(), IsAsciiDigit);
                 });
     }
 
@@ -431,7 +419,7 @@ private:
     bool StartsFactor() const
     {
         const char c = s.Current();
-        return IsLetter(c) || c == '0' || c == '1' || c == '(' || c == '!' || c == '~' ||
+        return IsAsciiLetter(c) || c == '0' || c == '1' || c == '(' || c == '!' || c == '~' ||
                s.Sees(kNot);
     }
 
@@ -487,12 +475,12 @@ private:
         if (s.Current() == '0' || s.Current() == '1') {
             const char c = s.Current();
             ++s.pos;
-            if (IsDigit(s.Current())) {
+            if (IsAsciiDigit(s.Current())) {
                 throw ParseError{s.pos - 1, "a constant is 0 or 1"};
             }
             return Add(c == '0' ? Node::Op::kZero : Node::Op::kOne);
         }
-        if (!IsLetter(s.Current())) {
+        if (!IsAsciiLetter(s.Current())) {
             s.Fail("a variable, 0, 1, '(' or a negation");
         }
         return Add(Node::Op::kVar, Variable());
@@ -507,7 +495,7 @@ private:
         if (split) {
             name.push_back(s.Current());
             ++s.pos;
-            while (IsDigit(s.Current())) {
+            while (IsAsciiDigit(s.Current())) {
                 name.push_back(s.Current());
                 ++s.pos;
             }
@@ -533,7 +521,7 @@ bool NaturalLess(const std::string& x, const std::string& y)
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < x.size() && j < y.size()) {
-        if (IsDigit(x[i]) && IsDigit(y[j])) {
+        if (IsAsciiDigit(x[i]) && IsAsciiDigit(y[j])) {
             const std::size_t iEnd = x.find_first_not_of("0123456789", i);
             const std::size_t jEnd = y.find_first_not_of("0123456789", j);
             std::string_view a = std::string_view(x).substr(i, iEnd - i);

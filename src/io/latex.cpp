@@ -5,19 +5,11 @@
 #include <ostream>
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace qmsop {
 
 namespace {
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The escape of one ASCII character in text mode, or nothing when it needs none.
 std::string_view TextEscape(char c)
@@ -249,10 +241,10 @@ std::string LatexText(std::string_view text)
 std::string LatexMathName(std::string_view name)
 {
     const auto letters = static_cast<std::size_t>(
-        std::find_if_not(name.begin(), name.end(), IsLetter) - name.begin());
+        std::find_if_not(name.begin(), name.end(), IsAsciiLetter) - name.begin());
     const bool digitsAfter =
         letters < name.size() &&
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), IsDigit);
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), IsAsciiDigit);
     if (letters == 0 || (letters < name.size() && !digitsAfter)) {
         return "\\mbox{" + LatexText(name) + "}";
     }

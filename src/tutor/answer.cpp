@@ -4,31 +4,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii.h"
+
 namespace qmsop {
 
 namespace {
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsWordChar(char c)
-{
-    return IsLetter(c) || IsDigit(c) || c == '_';
-}
 
 // True when every name is a letter and an optional digit suffix.
 bool SplitsWords(const std::vector<std::string>& names)
 {
     return std::all_of(names.begin(), names.end(), [](const std::string& name) {
-        return !name.empty() && IsLetter(name[0]) &&
-               std::all_of(name.begin() + 1, name.end(), IsDigit);
+        return !name.empty() && IsAsciiLetter(name[0]) &&
+               std::all_of(name.begin() + 1, name.end(), IsAsciiDigit);
     });
 }
 
@@ -117,11 +104,12 @@ private:
     // digits ("ab'" is read as a, then b'). nullopt for an unknown name.
     std::optional<std::uint32_t> Name()
     {
-        if (pos >= text.size() || !IsLetter(text[pos])) {
+        if (pos >= text.size() || !IsAsciiLetter(text[pos])) {
             return std::nullopt;
         }
         std::size_t end = pos + 1;
-        while (end < text.size() && (split ? IsDigit(text[end]) : IsWordChar(text[end]))) {
+        while (end < text.size() &&
+               (split ? IsAsciiDigit(text[end]) : IsAsciiWordChar(text[end]))) {
             ++end;
         }
         const std::optional<std::uint32_t> v = Lookup(text.substr(pos, end - pos));
