@@ -1,63 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The teaching sections' worker: runs the library's qmsop_lesson
-// (qmsop_tutor_web.cpp) off the page's thread, beside the page's own worker,
-// so that a map or a grade never waits for (or cancels) the main run.
+// The teaching sections' worker: runs the library with --kmap, --petrick,
+// --explain or --check through the npm package (web/npm, unpacked into
+// qmsop/ beside index.html) off the page's thread, beside the page's own
+// worker, so that a map or a grade never waits for (or cancels) the main run.
+// A module worker: js/tutor.js starts it with {type: "module"}.
 //
 // Message in:  {id, line, format: "text"|"json", options}
 //   options: {cover: "greedy"|"exact", timeLimit: seconds, kmap, petrick,
 //             explain: bool, check: answer or null}
+//   format "text" is the result line (-r) and the chosen sections; "json"
+//   the trace, with its "kmap" member (petrick, explain and check are text
+//   only, and left out).
 // Messages out: {type: "ready"} once the module is loaded, then per request
 //               {id, status, text}   the output (with any message at its end)
 //               {id, error}          the run failed
-/* global createQmsop */
-'use strict';
+import { load, minimize } from './qmsop/index.js';
 
-importScripts('qmsop_web.js');
-
-// The run's status codes (run/run.h), in order.
-const STATUSES = ['accepted', 'refused', 'read error', 'write error', 'check failed', 'check unreadable'];
-
-let chunks = [];
-const engine = createQmsop({
-  onOutput(bytes) {
-    chunks.push(bytes.slice());
-  },
-});
-
-// Copies a string into the module's memory; the caller frees it.
-function cString(module, text) {
-  const size = module.lengthBytesUTF8(text) + 1;
-  const pointer = module._malloc(size);
-  module.stringToUTF8(text, pointer, size);
-  return pointer;
+async function lesson(line, format, options) {
+  const text = format === 'text';
+  const result = await minimize(line.endsWith('\n') ? line : `${line}\n`, {
+    format: text ? 'text' : 'json',
+    resultOnly: text,
+    exact: options.cover === 'exact',
+    timeLimit: Number(options.timeLimit) || 0,
+    kmap: Boolean(options.kmap),
+    petrick: text && Boolean(options.petrick),
+    explain: text && Boolean(options.explain),
+    check: text && options.check != null ? String(options.check) : undefined,
+  });
+  // A refusal or an unreadable answer, at the end.
+  const said = result.messages.map((message) => `${message}\n`).join('');
+  // The page's words for the package's statuses ("check-failed": "check failed").
+  return { status: result.status.replaceAll('-', ' '), text: result.output + said };
 }
 
-function lesson(module, line, format, options) {
-  chunks = [];
-  const input = cString(module, line.endsWith('\n') ? line : `${line}\n`);
-  const check = options.check == null ? 0 : cString(module, options.check);
-  let code;
-  try {
-    code = module._qmsop_lesson(
-      input,
-      format === 'json' ? 1 : 0,
-      options.cover === 'exact' ? 1 : 0,
-      Number(options.timeLimit) || 0,
-      options.kmap ? 1 : 0,
-      options.petrick ? 1 : 0,
-      options.explain ? 1 : 0,
-      check,
-    );
-  } finally {
-    module._free(input);
-    if (check) module._free(check);
-  }
-  const text = new TextDecoder().decode(new Uint8Array(chunks.flatMap((chunk) => [...chunk])));
-  chunks = [];
-  return { status: STATUSES[code] || `status ${code}`, text };
-}
-
-engine.then(
+load().then(
   () => postMessage({ type: 'ready' }),
   (error) => postMessage({ type: 'error', message: `the engine did not load: ${error}` }),
 );
@@ -65,8 +42,7 @@ engine.then(
 onmessage = async (event) => {
   const { id, line, format, options } = event.data;
   try {
-    const module = await engine;
-    postMessage({ id, ...lesson(module, line, format, options) });
+    postMessage({ id, ...(await lesson(line, format, options)) });
   } catch (error) {
     postMessage({ id, error: String(error && error.message ? error.message : error) });
   }

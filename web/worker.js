@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The page's worker: runs the library (qmsop_web.wasm) off the page's thread.
+// The page's worker: runs the library off the page's thread through the npm
+// package (web/npm), which web/build unpacks into qmsop/ beside index.html.
+// A module worker: js/engine.js starts it with {type: "module"}.
 //
 // Messages in:  {id, kind: "trace", line, options}     a run with the JSON trace
 //               {id, kind: "file", line, options, format}  a whole output as a file
@@ -16,73 +18,81 @@
 //               {id, type: "file", status, blob}     the output, as a Blob
 //               {id, type: "error", message}  the worker must then be restarted
 // The page cancels a run by terminating this worker and starting a new one.
-/* global createQmsop */
-'use strict';
+import { load, minimize } from './qmsop/index.js';
 
-importScripts('qmsop_web.js');
-
-const FORMATS = { text: 0, json: 1, pla: 2, verilog: 3, latex: 4, markdown: 5 };
-const STATUSES = ['accepted', 'refused', 'read error', 'write error'];
 // Cover "auto": up to this many variables the exact cover, which at this size
 // ends well within its time limit; above, the greedy cover.
 const EXACT_UP_TO = 8;
-
-// The output of the run in progress: chunks, and for a file, Blobs of the
-// chunks before them, so that a long report moves out of this worker's memory
-// as it is written.
-let parts = [];
-let partsSize = 0;
-let folded = null;
+// A file's chunks are folded into a Blob each time they reach this size, so
+// that a long report moves out of this worker's memory as it is written.
 const FOLD_SIZE = 32 << 20;
-// The run's messages (qmsop: note: ..., warnings, refusals), one per line.
-let messages = '';
 
-const engine = createQmsop({
-  onOutput(bytes) {
-    parts.push(bytes.slice());
-    partsSize += bytes.length;
-    if (folded && partsSize >= FOLD_SIZE) {
-      folded.push(new Blob(parts));
-      parts = [];
-      partsSize = 0;
-    }
-  },
-  onMessages(bytes) {
-    messages = new TextDecoder().decode(bytes);
-  },
-});
-
-// Runs the library once and returns its status and output: the chunks, or
-// for a file (`asFile`) the Blobs and chunks in order.
-function run(module, line, options, format, asFile = false) {
-  parts = [];
-  partsSize = 0;
-  folded = asFile ? [] : null;
-  messages = '';
-  const size = module.lengthBytesUTF8(line) + 1;
-  const input = module._malloc(size);
-  module.stringToUTF8(line, input, size);
-  let code;
-  try {
-    code = module._qmsop_run(
-      input,
-      FORMATS[format],
-      options.cover === 'exact' ? 1 : 0,
-      Number(options.timeLimit) || 0,
-      options.pos ? 1 : 0,
-      Number(options.traceLimit) || 0,
-      options.input === 'function' ? 0 : 1,
-    );
-  } finally {
-    module._free(input);
-  }
-  const output = asFile ? [...folded, ...parts] : parts;
-  parts = [];
-  folded = null;
-  return { status: STATUSES[code] || `status ${code}`, output };
+// The package's options for a run of the page's `options` with `cover`.
+function runOptions(options, cover, format) {
+  return {
+    format,
+    input: options.input === 'function' ? 'function' : 'auto',
+    exact: cover === 'exact',
+    timeLimit: Number(options.timeLimit) || 0,
+    pos: Boolean(options.pos),
+    traceLimit: Number(options.traceLimit) || 0,
+    // The page shows one function's working at a time, and its downloads are
+    // what it shows: a PLA's or a table's outputs are minimised one by one.
+    perOutput: true,
+  };
 }
 
-engine.then(
+// The page's words for the package's statuses ("read-error": "read error").
+const statusOf = (result) => result.status.replaceAll('-', ' ');
+
+// A run with the JSON trace: the package's result, its traces one per
+// function (a PLA or a table may hold several). With cover "auto" the greedy
+// run comes first, and the exact one follows when the function is small
+// enough.
+async function traceRun(line, options) {
+  const cover = options.cover === 'auto' ? 'greedy' : options.cover;
+  const first = await minimize(line, runOptions(options, cover, 'json'));
+  if (options.cover !== 'auto' || autoCover(first.traces) === 'greedy') return first;
+  return minimize(line, runOptions(options, 'exact', 'json'));
+}
+
+// A whole output of `format` as a Blob.
+async function fileRun(line, options, format) {
+  // "auto" for a line the page has not run: a short trace says how many
+  // variables it has.
+  let cover = options.cover;
+  if (cover === 'auto') {
+    const probe = await minimize(line, runOptions({ ...options, traceLimit: 1 }, 'greedy', 'json'));
+    cover = autoCover(probe.traces);
+  }
+  const blobs = [];
+  let parts = [];
+  let size = 0;
+  const result = await minimize(line, {
+    ...runOptions(options, cover, format),
+    onOutput(chunk) {
+      parts.push(chunk);
+      size += chunk.length;
+      if (size >= FOLD_SIZE) {
+        blobs.push(new Blob(parts));
+        parts = [];
+        size = 0;
+      }
+    },
+  });
+  return { status: statusOf(result), blob: new Blob([...blobs, ...parts]) };
+}
+
+// The cover "auto" picks for the functions of these traces: exact when each
+// has at most EXACT_UP_TO variables (a refused input: greedy). A PLA's
+// outputs minimised together make one trace, with its inputs.
+function autoCover(traces) {
+  const variables = (trace) => (trace.function ? trace.function.variables.length : (trace.inputs ?? []).length);
+  const small = traces.every((trace) => trace.accepted && variables(trace) <= EXACT_UP_TO);
+  return traces.length > 0 && small ? 'exact' : 'greedy';
+}
+
+load().then(
   () => postMessage({ type: 'ready' }),
   (error) => postMessage({ type: 'error', message: `the engine did not load: ${error}` }),
 );
@@ -90,64 +100,22 @@ engine.then(
 onmessage = async (event) => {
   const { id, kind, line, options, format } = event.data;
   try {
-    const module = await engine;
     if (kind === 'trace') {
-      const { status, documents } = traceRun(module, line, options);
-      const note = / is read as (.*) \(--input=auto\)$/m.exec(messages);
+      const result = await traceRun(line, options);
+      if (result.traces.length === 0) throw new Error(result.messages.at(-1) ?? 'the run wrote no trace');
+      const note = result.messages.map((text) => / is read as (.*) \(--input=auto\)$/.exec(text)).find(Boolean);
       postMessage({
         id,
         type: 'trace',
-        status,
-        trace: JSON.parse(documents[0]),
+        status: statusOf(result),
+        trace: result.traces[0],
         readAs: note ? note[1] : null,
-        functions: documents.length,
+        functions: result.traces.length,
       });
     } else {
-      // "auto" for a line the page has not run: a short trace says how many
-      // variables it has.
-      const probe = () => traceDocuments(run(module, line, { ...options, cover: 'greedy', traceLimit: 1 }, 'json')).documents;
-      const cover = options.cover === 'auto' ? autoCover(probe()) : options.cover;
-      const { status, output } = run(module, line, { ...options, cover }, format, true);
-      postMessage({ id, type: 'file', status, blob: new Blob(output) });
+      postMessage({ id, type: 'file', ...(await fileRun(line, options, format)) });
     }
   } catch (error) {
     postMessage({ id, type: 'error', message: String(error && error.message ? error.message : error) });
   }
 };
-
-// A run with the JSON trace: its status and its documents, one per function
-// (a PLA or a table may hold several). With cover "auto" the greedy run comes
-// first, and the exact one follows when the function is small enough.
-function traceRun(module, line, options) {
-  const cover = options.cover === 'auto' ? 'greedy' : options.cover;
-  const first = traceDocuments(run(module, line, { ...options, cover }, 'json'));
-  if (options.cover !== 'auto' || autoCover(first.documents) === 'greedy') return first;
-  return traceDocuments(run(module, line, { ...options, cover: 'exact' }, 'json'));
-}
-
-function traceDocuments({ status, output }) {
-  return { status, documents: new TextDecoder().decode(concat(output)).split('\n').filter(Boolean) };
-}
-
-// The cover "auto" picks for the functions of these trace documents: exact
-// when each has at most EXACT_UP_TO variables (a refused input: greedy). A
-// PLA's outputs minimised together make one document, with its inputs.
-function autoCover(documents) {
-  const traces = documents.map((text) => JSON.parse(text));
-  const variables = (trace) => (trace.function ? trace.function.variables.length : (trace.inputs ?? []).length);
-  const small = traces.every((trace) => trace.accepted && variables(trace) <= EXACT_UP_TO);
-  return traces.length > 0 && small ? 'exact' : 'greedy';
-}
-
-// Joins the output chunks into one array of bytes.
-function concat(chunks) {
-  let total = 0;
-  for (const chunk of chunks) total += chunk.length;
-  const all = new Uint8Array(total);
-  let at = 0;
-  for (const chunk of chunks) {
-    all.set(chunk, at);
-    at += chunk.length;
-  }
-  return all;
-}

@@ -8,7 +8,8 @@ export class Cancelled extends Error {}
 // A request cancelled by a newer one: the newer one owns the page.
 export class Superseded extends Error {}
 
-// The worker sits beside index.html, where it finds qmsop_web.js.
+// The worker sits beside index.html; it is an ES module that imports the npm
+// package from qmsop/ there.
 const WORKER_URL = new URL('../worker.js', import.meta.url);
 
 export class Engine {
@@ -22,7 +23,7 @@ export class Engine {
   }
 
   start() {
-    this.worker = new Worker(WORKER_URL);
+    this.worker = new Worker(WORKER_URL, { type: 'module' });
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => {
       event.preventDefault();

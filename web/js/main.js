@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page: reads the function line and the options, asks the engine for a
 // run's JSON trace and has the views show it step by step. All the computing
-// happens in the library (worker.js, qmsop_web.wasm); the page's state is one
-// object, made by init() and handed to every function here that needs it.
+// happens in the library (worker.js, through the npm package); the page's
+// state is one object, made by init() and handed to every function here that
+// needs it.
 import { lineFromHash, syncHash } from './address.js';
 import { $, fmt, h } from './dom.js';
 import { Cancelled, Engine, Superseded } from './engine.js';

@@ -15,7 +15,7 @@ class Lessons {
   constructor() {
     this.nextId = 1;
     this.waiting = new Map();
-    this.worker = new Worker(WORKER_URL);
+    this.worker = new Worker(WORKER_URL, { type: 'module' });
     this.worker.onmessage = ({ data }) => {
       const done = this.waiting.get(data.id);
       if (!done) return;

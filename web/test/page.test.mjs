@@ -12,7 +12,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -534,6 +534,22 @@ describe('large functions', () => {
 
 test('nothing was fetched from outside the page\'s server', () => {
   assert.deepEqual(foreign, []);
-  // The worker's requests pass the same check.
-  assert.ok(requested.has('/qmsop_web.wasm'), [...requested].join(' '));
+});
+
+test('the page runs on the npm package: its workers import the packed package, and nothing else of the engine', () => {
+  // The workers' requests pass the route above too: they loaded the package's
+  // module and its engine (the .wasm inlined) from qmsop/.
+  assert.ok(requested.has('/qmsop/index.js'), [...requested].join(' '));
+  assert.ok(requested.has('/qmsop/qmsop_wasm.mjs'), [...requested].join(' '));
+  const engines = [...requested].filter((path) => /\.wasm$|qmsop_web/.test(path));
+  assert.deepEqual(engines, []);
+  // qmsop/ holds what `npm pack` packs of web/npm, byte for byte.
+  const npmDir = join(top, 'web/npm');
+  const pack = spawnSync('npm', ['pack', '--dry-run', '--json', '--silent'], { cwd: npmDir, encoding: 'utf8' });
+  assert.equal(pack.status, 0, pack.stderr);
+  const packed = JSON.parse(pack.stdout)[0].files.map((file) => file.path).sort();
+  assert.deepEqual(readdirSync(join(site, 'qmsop')).sort(), packed);
+  for (const file of packed) {
+    assert.ok(readFileSync(join(site, 'qmsop', file)).equals(readFileSync(join(npmDir, file))), file);
+  }
 });
