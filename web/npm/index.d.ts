@@ -57,7 +57,9 @@ export interface MinimizeResult {
  * Runs qmsop on `text` and returns what the program would write. The
  * WebAssembly module is instantiated on the first call.
  * @throws TypeError for an unknown format or input, a limit that is not a
- * number, a check that is not a string or an onOutput that is not a function.
+ * number, a check that is not a string, an onOutput that is not a function,
+ * or what the command line refuses as a usage error: kmap, petrick, explain
+ * or check with pos, or with a format other than text (kmap: text or json).
  */
 export function minimize(text: string, options?: MinimizeOptions): Promise<MinimizeResult>;
 
