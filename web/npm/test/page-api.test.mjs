@@ -18,7 +18,7 @@ const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const binary = process.env.QMSOP_BINARY ?? join(top, 'build', 'qmsop');
 
 // The program's run of `text` with `args`: stdout, stderr's lines, exit status.
-function program(t, text, args) {
+function program(text, args) {
   const run = spawnSync(binary, args, { input: text, encoding: 'utf8', maxBuffer: 1 << 28 });
   assert.equal(run.error, undefined, `cannot run ${binary}`);
   return { output: run.stdout, messages: run.stderr.split('\n').filter((line) => line !== ''), exitCode: run.status };
@@ -60,7 +60,7 @@ test('the teaching sections, trace limit, LaTeX, Markdown and the reader by cont
   }
   for (const { text, options, args, status } of cases) {
     const got = await minimize(text, options);
-    const want = program(t, text, args);
+    const want = program(text, args);
     const name = args.join(' ');
     assert.equal(got.status, status, name);
     assert.equal(got.output, want.output, name);
