@@ -32,6 +32,7 @@
 #include "tabulation/mccluskey.h"
 #include "tabulation/pos.h"
 #include "tabulation/quine.h"
+#include "tabulation/small.h"
 #include "tutor/lesson.h"
 
 namespace qmsop {
@@ -105,7 +106,12 @@ ReadResult ReadErrorAt(std::uint64_t line, const std::string& error)
 class Runner {
 public:
     Runner(std::ostream& out, const RunOptions& options, RunStats* stats)
-        : out(out), options(options), stats(stats != nullptr ? *stats : ownStats)
+        : out(out),
+          options(options),
+          stats(stats != nullptr ? *stats : ownStats),
+          resultLineOnly(options.format == OutputFormat::kText && options.resultOnly &&
+                         options.cover == CoverMode::kGreedy && !options.pos && !options.check &&
+                         !options.petrick && !options.kmap && !options.explain)
     {
     }
 
@@ -318,6 +324,9 @@ private:
     void Minimise(const Job& job)
     {
         ++stats.functions;
+        if (resultLineOnly && !job.refusal && MinimiseSmall(job)) {
+            return;
+        }
         if (options.cover == CoverMode::kCube && !job.refusal) {
             MinimiseByCubes(job);
             return;
@@ -428,6 +437,32 @@ private:
                 break;
         }
         stats.writeSeconds += SecondsSince(start);
+    }
+
+    // The result line of a small function, from the truth-table tabulation:
+    // the same prime implicants, cover and line as the tabulation and the
+    // chart give. False, with nothing written, for a function that is not
+    // small.
+    bool MinimiseSmall(const Job& job)
+    {
+        Clock::time_point start = Clock::now();
+        if (!small.Minimise(job.func)) {
+            return false;
+        }
+        stats.tabulateSeconds = SecondsSince(start);
+        stats.coverSeconds = 0;
+        stats.primeImplicants = static_cast<std::uint32_t>(small.primeImplicants().size());
+        stats.chosenRows = static_cast<std::uint32_t>(small.chosen().size());
+        start = Clock::now();
+        line.clear();
+        AppendFunctionHead(line, {job.name, false}, job.func.names);
+        line += " = ";
+        small.AppendSumOfProducts(line, job.func.names);
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
+        stats.writeSeconds += SecondsSince(start);
+        return true;
     }
 
     // --cube: the cube heuristic's cover, checked, in the chosen format; text
@@ -558,6 +593,11 @@ private:
     Result covers;             // what the PLA and Verilog formats collect over the functions
     bool failedCheck = false;  // a --cube cover failed its check and was not written
     RunStatus lessonStatus = RunStatus::kAccepted;  // of the teaching sections (--check)
+    // Only the result line is written, from the greedy cover: small
+    // functions take SmallMinimiser, whose room is kept from line to line.
+    const bool resultLineOnly;
+    SmallMinimiser small;
+    std::string line;  // the result line being written
 };
 
 // A truth table. One with several outputs goes through the multi-output run
