@@ -18,6 +18,7 @@
 #include "io/lines.h"
 #include "io/markdown.h"
 #include "io/pla.h"
+#include "io/plain_line.h"
 #include "io/report.h"
 #include "io/shared_json.h"
 #include "io/solution.h"
@@ -129,10 +130,7 @@ public:
         if (!read.readError.empty()) {
             return Unread(job, read.readError);
         }
-        Judge(read, job);
-        CheckPos(job);
-        Minimise(job);
-        return Finish(job);
+        return Conclude(read, job);
     }
 
     // Every function of `in`, one per line; blank and comment lines skipped.
@@ -167,8 +165,9 @@ public:
             if (line.ended) {
                 line.text.push_back('\n');
             }
-            std::istringstream one(std::move(line.text));
-            status = Worse(status, One(one, lines.number()));
+            status = Worse(status, options.input == InputFormat::kFunction
+                                       ? OneLine(line.text, lines.number())
+                                       : OneStream(line.text, lines.number()));
             if (status == RunStatus::kWriteError) {
                 return status;
             }
@@ -244,6 +243,45 @@ public:
     }
 
 private:
+    // One function line of --all (`text`, with its newline), numbered
+    // `number`: a plain line through PlainLineReader into a job whose room
+    // is kept for the next line, any other through the full reader.
+    RunStatus OneLine(std::string& text, std::uint64_t number)
+    {
+        const Clock::time_point start = Clock::now();
+        if (!plain.Read(text, plainJob.func)) {
+            return OneStream(text, number);
+        }
+        stats.readSeconds = SecondsSince(start);
+        plainJob.name = options.name;
+        plainJob.line = number;
+        plainJob.refusal.reset();
+        plainJob.refusalMessage.clear();
+        plainJob.warnings.clear();
+        ReadResult read;
+        read.accepted = true;
+        read.line = number;
+        return Conclude(read, plainJob);
+    }
+
+    // One line of --all through the reader of the input format; the line's
+    // room goes to the stream.
+    RunStatus OneStream(std::string& text, std::uint64_t number)
+    {
+        std::istringstream one(std::move(text));
+        return One(one, number);
+    }
+
+    // The rest of a function's run once it is read: warnings or refusal,
+    // minimisation, output.
+    RunStatus Conclude(ReadResult& read, Job& job)
+    {
+        Judge(read, job);
+        CheckPos(job);
+        Minimise(job);
+        return Finish(job);
+    }
+
     // An input that could not be read: refused with the system's reason (in
     // JSON; PLA and Verilog write nothing, text the empty function's output).
     RunStatus Unread(Job& job, const std::string& error)
@@ -598,6 +636,8 @@ private:
     const bool resultLineOnly;
     SmallMinimiser small;
     std::string line;  // the result line being written
+    PlainLineReader plain;
+    Job plainJob;  // the job of the plain lines of --all, its room reused
 };
 
 // A truth table. One with several outputs goes through the multi-output run
