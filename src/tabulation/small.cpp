@@ -46,10 +46,38 @@ constexpr std::array<std::uint16_t, kMasks> MakeMaskRanks()
 
 constexpr std::array<std::uint16_t, kMasks> kMaskRank = MakeMaskRanks();
 
+// The ones of each number below 2^kSmallMaxVars (std::popcount may be a call).
+constexpr std::array<std::uint8_t, kMasks> MakeOnes()
+{
+    std::array<std::uint8_t, kMasks> ones{};
+    for (std::uint32_t m = 1; m < kMasks; ++m) {
+        ones[m] = static_cast<std::uint8_t>(ones[m >> 1] + (m & 1u));
+    }
+    return ones;
+}
+
+constexpr std::array<std::uint8_t, kMasks> kOnes = MakeOnes();
+
 // Within a word of 64 points, the points whose bit t (t < 6) is 0.
 constexpr std::array<std::uint64_t, 6> kBitClear = {0x5555555555555555ULL, 0x3333333333333333ULL,
                                                     0x0F0F0F0F0F0F0F0FULL, 0x00FF00FF00FF00FFULL,
                                                     0x0000FFFF0000FFFFULL, 0x00000000FFFFFFFFULL};
+
+// Within a word, the points with no bit of `low` (a mask of the variables
+// 0 to 5).
+constexpr std::array<std::uint64_t, 64> MakeClearOf()
+{
+    std::array<std::uint64_t, 64> clear{};
+    for (std::uint32_t low = 0; low < 64; ++low) {
+        clear[low] = ~std::uint64_t{0};
+        for (std::uint32_t t = 0; t < 6; ++t) {
+            clear[low] &= (low >> t & 1u) != 0 ? kBitClear[t] : ~std::uint64_t{0};
+        }
+    }
+    return clear;
+}
+
+constexpr std::array<std::uint64_t, 64> kClearOf = MakeClearOf();
 
 // A prime cube with its place in the tabulation's numbering, as one sortable
 // word: column (size of the mask), group (ones of the value), value, the
@@ -59,8 +87,8 @@ static_assert(kSmallMaxVars <= kFieldBits - 4);
 
 std::uint64_t PrimeKey(std::uint32_t value, std::uint32_t mask)
 {
-    const auto size = static_cast<std::uint64_t>(std::popcount(mask));
-    const auto ones = static_cast<std::uint64_t>(std::popcount(value));
+    const std::uint64_t size = kOnes[mask];
+    const std::uint64_t ones = kOnes[value];
     return size << 60 | ones << 56 | std::uint64_t{value} << 40 |
            std::uint64_t{kMaskRank[mask]} << 24 | mask;
 }
@@ -111,13 +139,13 @@ bool SmallMinimiser::ReadPoints(const BooleanFunction& func)
     std::fill_n(listed.begin(), points, 0);
     std::fill_n(weight.begin(), points, 0);
     std::fill_n(rowsOf.begin(), points, 0);
-    for (std::size_t i = 0; i < func.minterms.size(); ++i) {
-        const std::uint32_t m = func.minterms[i];
+    distinct.clear();
+    for (const std::uint32_t m : func.minterms) {
         if (m >= points) {
             return false;
         }
         if (weight[m]++ == 0) {
-            firstAt[m] = static_cast<std::uint32_t>(i);
+            distinct.push_back(m);
         }
         ++listed[m];
         on[m / 64] |= std::uint64_t{1} << (m % 64);
@@ -140,7 +168,13 @@ void SmallMinimiser::FindPrimeImplicants()
     while (!level.empty()) {
         nextLevel.clear();
         for (const MaskSet& set : level) {
-            SplitMask(set);
+            if (numWords == 1) {
+                SplitMask<1>(set);
+            } else if (numWords == 2) {
+                SplitMask<2>(set);
+            } else {
+                SplitMask<kWords>(set);
+            }
         }
         std::swap(level, nextLevel);
     }
@@ -150,15 +184,25 @@ void SmallMinimiser::FindPrimeImplicants()
         // A number listed more than once stands in the first column once
         // per listing; alone, each copy is a prime implicant.
         const std::uint32_t copies = cube.mask == 0 ? listed[cube.value] : 1;
+        const auto first = static_cast<std::uint32_t>(rows.size());
         rows.insert(rows.end(), copies, cube);
-        ForEachPoint(cube, [&](std::uint32_t p) { rowsOf[p] += copies; });
+        const std::uint32_t last = first + copies - 1;
+        ForEachPoint(cube, [&](std::uint32_t p) {
+            if (rowsOf[p] == 0) {
+                firstRow[p] = first;
+            }
+            rowsOf[p] += copies;
+            lastRow[p] = last;
+        });
     }
 }
 
+template <std::uint32_t kUsed>
 void SmallMinimiser::SplitMask(const MaskSet& set)
 {
     const std::uint32_t mask = set.mask;
     const std::uint32_t above = mask == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(mask));
+    const Bits& points = set.points;
     Bits joined{};  // points with a neighbour in the set across a free variable
     for (std::uint32_t t = 0; t < numVars_; ++t) {
         if ((mask >> t & 1u) != 0) {
@@ -166,37 +210,34 @@ void SmallMinimiser::SplitMask(const MaskSet& set)
         }
         MaskSet wider{mask | (1u << t), {}};
         std::uint64_t any = 0;
-        for (std::uint32_t w = 0; w < numWords; ++w) {
-            std::uint64_t across = 0;
-            if (t < 6) {
-                const std::uint64_t x = set.points[w];
-                const std::uint32_t shift = 1u << t;
-                across = ((x & kBitClear[t]) << shift) | ((x >> shift) & kBitClear[t]);
-            } else {
-                across = set.points[w ^ (1u << (t - 6))];
+        if (t < 6) {
+            const std::uint64_t clear = kBitClear[t];
+            const std::uint32_t shift = 1u << t;
+            for (std::uint32_t w = 0; w < kUsed; ++w) {
+                const std::uint64_t x = points[w];
+                wider.points[w] = x & (((x & clear) << shift) | ((x >> shift) & clear));
+                any |= wider.points[w];
+                joined[w] |= wider.points[w];
             }
-            wider.points[w] = set.points[w] & across;
-            any |= wider.points[w];
-            joined[w] |= wider.points[w];
+        } else {
+            const std::uint32_t across = 1u << (t - 6);
+            for (std::uint32_t w = 0; w < kUsed; ++w) {
+                wider.points[w] = points[w] & points[w ^ across];
+                any |= wider.points[w];
+                joined[w] |= wider.points[w];
+            }
         }
         if (any != 0 && t >= above) {
             nextLevel.push_back(wider);
         }
     }
-    for (std::uint32_t w = 0; w < numWords; ++w) {
-        // The points of each prime cube that stand for it: no bit of the mask.
-        std::uint64_t first = set.points[w] & ~joined[w];
-        for (std::uint32_t t = 0; t < numVars_ && first != 0; ++t) {
-            if ((mask >> t & 1u) == 0) {
-                continue;
-            }
-            if (t < 6) {
-                first &= kBitClear[t];
-            } else if ((w >> (t - 6) & 1u) != 0) {
-                first = 0;
-            }
+    // The points of each prime cube that stand for it: no bit of the mask.
+    const std::uint64_t clear = kClearOf[mask & 63u];
+    for (std::uint32_t w = 0; w < kUsed; ++w) {
+        if (((w << 6) & mask) != 0) {
+            continue;
         }
-        for (; first != 0; first &= first - 1) {
+        for (std::uint64_t first = points[w] & ~joined[w] & clear; first != 0; first &= first - 1) {
             const std::uint32_t value =
                 w * 64 + static_cast<std::uint32_t>(std::countr_zero(first));
             keys.push_back(PrimeKey(value, mask));
@@ -206,23 +247,30 @@ void SmallMinimiser::SplitMask(const MaskSet& set)
 
 void SmallMinimiser::SelectCover(const BooleanFunction& func)
 {
-    // The minterm numbers by candidate count, then by first position.
-    order.clear();
-    for (std::size_t i = 0; i < func.minterms.size(); ++i) {
-        const std::uint32_t m = func.minterms[i];
-        if (firstAt[m] == i) {
-            order.push_back(std::uint64_t{rowsOf[m]} << 32 | i);
-        }
+    // The minterm numbers by candidate count, then by first position: a
+    // counting sort of the numbers in order of first position.
+    std::uint32_t most = 0;
+    for (const std::uint32_t m : distinct) {
+        most = std::max(most, rowsOf[m]);
     }
-    std::sort(order.begin(), order.end());
+    countStart.assign(std::size_t{most} + 2, 0);
+    for (const std::uint32_t m : distinct) {
+        ++countStart[rowsOf[m] + 1];
+    }
+    for (std::uint32_t k = 1; k <= most; ++k) {
+        countStart[k + 1] += countStart[k];
+    }
+    order.resize(distinct.size());
+    for (const std::uint32_t m : distinct) {
+        order[countStart[rowsOf[m]]++] = m;
+    }
     std::copy_n(weight.begin(), std::size_t{1} << numVars_, uncovered.begin());
     std::uint64_t left = func.minterms.size();
-    for (const std::uint64_t entry : order) {
-        const std::uint32_t point = func.minterms[static_cast<std::uint32_t>(entry)];
+    for (const std::uint32_t point : order) {
         if (uncovered[point] == 0) {
             continue;
         }
-        const std::uint32_t row = BestRow(point, static_cast<std::uint32_t>(entry >> 32));
+        const std::uint32_t row = BestRow(point);
         chosen_.push_back(row);
         ForEachPoint(rows[row], [&](std::uint32_t p) {
             left -= uncovered[p];
@@ -234,21 +282,20 @@ void SmallMinimiser::SelectCover(const BooleanFunction& func)
     }
 }
 
-std::uint32_t SmallMinimiser::BestRow(std::uint32_t point, std::uint32_t candidates) const
+std::uint32_t SmallMinimiser::BestRow(std::uint32_t point) const
 {
-    const auto covers = [&](const SmallCube& cube) { return (point & ~cube.mask) == cube.value; };
-    if (candidates == 1) {
-        const auto it = std::find_if(rows.begin(), rows.end(), covers);
-        return static_cast<std::uint32_t>(it - rows.begin());
+    std::uint32_t winner = lastRow[point];
+    if (rowsOf[point] == 1) {
+        return winner;
     }
-    std::uint32_t winner = 0;
     std::uint64_t best = 0;
-    for (auto r = static_cast<std::uint32_t>(rows.size()); r-- > 0;) {
-        if (!covers(rows[r])) {
+    for (std::uint32_t r = lastRow[point] + 1; r-- > firstRow[point];) {
+        const SmallCube cube = rows[r];
+        if ((point & ~cube.mask) != cube.value) {
             continue;
         }
         std::uint64_t gain = 0;
-        ForEachPoint(rows[r], [&](std::uint32_t p) { gain += uncovered[p]; });
+        ForEachPoint(cube, [&](std::uint32_t p) { gain += uncovered[p]; });
         if (gain > best) {
             best = gain;
             winner = r;
@@ -275,12 +322,36 @@ void SmallMinimiser::AppendProduct(std::string& text, SmallCube cube, std::uint3
 void SmallMinimiser::AppendSumOfProducts(std::string& text,
                                          const std::vector<std::string>& names) const
 {
+    // Room for the longest products, written in place, then cut to size.
+    std::size_t longest = 3;  // " + "
+    for (std::uint32_t v = 0; v < numVars_; ++v) {
+        longest += names[v].size() + 1;
+    }
+    const std::size_t from = text.size();
+    text.resize(from + longest * chosen_.size());
+    char* at = text.data() + from;
     for (std::size_t k = 0; k < chosen_.size(); ++k) {
         if (k != 0) {
-            text += " + ";
+            at = std::copy_n(" + ", 3, at);
         }
-        AppendProduct(text, rows[chosen_[k]], numVars_, names);
+        const SmallCube cube = rows[chosen_[k]];
+        for (std::uint32_t v = 0; v < numVars_; ++v) {
+            const std::uint32_t bit = 1u << (numVars_ - 1 - v);
+            if ((cube.mask & bit) != 0) {
+                continue;
+            }
+            const std::string& name = names[v];
+            if (name.size() == 1) {
+                *at++ = name[0];
+            } else {
+                at = std::copy(name.begin(), name.end(), at);
+            }
+            if ((cube.value & bit) == 0) {
+                *at++ = '\'';
+            }
+        }
     }
+    text.resize(static_cast<std::size_t>(at - text.data()));
 }
 
 }  // namespace qmsop

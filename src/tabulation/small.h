@@ -79,6 +79,7 @@ public:
 private:
     static constexpr std::uint32_t kPoints = 1u << kSmallMaxVars;
     static constexpr std::uint32_t kWords = kPoints >= 64 ? kPoints / 64 : 1;
+    static_assert(kWords == 1 || kWords == 2 || kWords == 4);
     using Bits = std::array<std::uint64_t, kWords>;
     // A mask and the points of its cubes that lie in the function.
     struct MaskSet {
@@ -90,26 +91,31 @@ private:
     bool ReadPoints(const BooleanFunction& func);
     // The prime implicants, numbered, into `rows`.
     void FindPrimeImplicants();
-    // Appends the prime cubes among `set`'s and queues its extensions.
+    // Appends the prime cubes among `set`'s and queues its extensions;
+    // kUsed is numWords.
+    template <std::uint32_t kUsed>
     void SplitMask(const MaskSet& set);
     // The greedy cover of `func`'s minterms by `rows`, into `chosen_`.
     void SelectCover(const BooleanFunction& func);
     // The row covering `point` with the greatest gain, the last among equals.
-    std::uint32_t BestRow(std::uint32_t point, std::uint32_t candidates) const;
+    std::uint32_t BestRow(std::uint32_t point) const;
 
     std::uint32_t numVars_ = 0;
     std::uint32_t numWords = 1;
     Bits on{};                                       // minterms and don't-cares
     std::array<std::uint32_t, kPoints> listed{};     // times listed, minterm or don't-care
     std::array<std::uint32_t, kPoints> weight{};     // times listed as a minterm
-    std::array<std::uint32_t, kPoints> firstAt{};    // first position in the minterm list
     std::array<std::uint32_t, kPoints> rowsOf{};     // rows covering the point
+    std::array<std::uint32_t, kPoints> firstRow{};   // the first of them
+    std::array<std::uint32_t, kPoints> lastRow{};    // the last of them
     std::array<std::uint32_t, kPoints> uncovered{};  // weight while not covered, then 0
     std::vector<MaskSet> level;                      // the masks of one size
     std::vector<MaskSet> nextLevel;                  // of the next size
     std::vector<std::uint64_t> keys;                 // prime cubes with their place
     std::vector<SmallCube> rows;
-    std::vector<std::uint64_t> order;  // the minterm numbers by candidate count
+    std::vector<std::uint32_t> distinct;    // the minterm numbers in order of first position
+    std::vector<std::uint32_t> countStart;  // by candidate count, where its numbers begin
+    std::vector<std::uint32_t> order;       // the minterm numbers by candidate count
     std::vector<std::uint32_t> chosen_;
 };
 
