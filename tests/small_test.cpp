@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "api/minimize.h"
 #include "cube/cube.h"
 #include "io/function.h"
 #include "io/report.h"
+#include "io/solution.h"
 #include "run/run.h"
 #include "tabulation/mccluskey.h"
 #include "tabulation/quine.h"
@@ -111,6 +113,48 @@ TEST(SmallMinimiser, GivesTheTabulationsPrimesInOrderAndTheChartsCover)
         std::string line;
         small.AppendSumOfProducts(line, func.names);
         ASSERT_EQ(line, chart.expression()) << func;
+    }
+}
+
+// The library's value call takes the small path too: the same products,
+// prime implicants and result line as the tabulation and the chart give.
+TEST(SmallMinimiser, GivesTheLibrarysCallItsResult)
+{
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 800; ++trial) {
+        const std::uint32_t numVars = 1 + trial % qmsop::kSmallMaxVars;
+        BooleanFunction func = RandomFunction(rng, numVars, false);
+        const qmsop::MinimizeResult result =
+            qmsop::Minimize({func.names, func.minterms, func.dontCares});
+        ASSERT_TRUE(result.accepted) << func;
+        ASSERT_EQ(result.outputs.size(), 1u);
+        const qmsop::MinimizeOutput& output = result.outputs[0];
+
+        qmsop::Quine quine;
+        quine.func = func;
+        quine.FindPrimeImplicants();
+        qmsop::McCluskey chart(quine);
+        chart.Solve();
+        const qmsop::Solution solution{func, quine, chart, "f", false};
+        EXPECT_EQ(output.result, qmsop::ResultLine(solution)) << func;
+        EXPECT_EQ(output.inputs, func.names);
+        const auto same = [&](const std::vector<qmsop::MinimizeProduct>& got,
+                              const std::vector<qmsop::Cube>& cubes) {
+            ASSERT_EQ(got.size(), cubes.size()) << func;
+            for (std::size_t k = 0; k < cubes.size(); ++k) {
+                std::string text;
+                qmsop::AppendProduct(text, cubes[k], func.names);
+                EXPECT_EQ(got[k].pattern, cubes[k].Pattern()) << func;
+                EXPECT_EQ(got[k].text, text) << func;
+                EXPECT_EQ(got[k].literals, cubes[k].NumLiterals()) << func;
+            }
+        };
+        std::vector<qmsop::Cube> primes;
+        for (const qmsop::Implicant* prime : chart.primeImplicants()) {
+            primes.push_back(qmsop::CubeOf(*prime, numVars));
+        }
+        same(output.primeImplicants, primes);
+        same(output.products, qmsop::ResultCubes(solution));
     }
 }
 
