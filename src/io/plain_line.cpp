@@ -58,33 +58,39 @@ public:
         end = text[at++];
         return true;
     }
-    // A list of numbers below `limit` up to its ')', into `values`.
+    // A list of numbers below `limit` up to its ')', into `values`; one
+    // pass over the digits.
     bool Numbers(std::uint64_t limit, std::vector<std::uint32_t>& values)
     {
         values.clear();
         Skip();
-        std::string_view token;
-        char end = 0;
-        do {
-            if (!Token(token, end) || token.size() > kMaxDigits) {
-                return false;
-            }
-            if (token.empty()) {
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        const char* const end = text.data() + text.size();
+        for (const char* next = text.data() + at; next != end; ++next) {
+            const char c = *next;
+            if (IsDigit(c)) {
+                value = value * 10 + static_cast<std::uint32_t>(c - '0');
+                ++digits;
                 continue;
             }
-            std::uint32_t value = 0;
-            for (const char c : token) {
-                if (!IsDigit(c)) {
-                    return false;
-                }
-                value = value * 10 + static_cast<std::uint32_t>(c - '0');
-            }
-            if (value >= limit) {
+            if (c != ',' && c != ')') {
                 return false;
             }
-            values.push_back(value);
-        } while (end != ')');
-        return true;
+            if (digits != 0) {
+                if (digits > kMaxDigits || value >= limit) {
+                    return false;
+                }
+                values.push_back(value);
+            }
+            if (c == ')') {
+                at = static_cast<std::size_t>(next + 1 - text.data());
+                return true;
+            }
+            value = 0;
+            digits = 0;
+        }
+        return false;
     }
     // The end of the line: the newline, which must be its last character.
     bool LineEnd()
