@@ -184,16 +184,21 @@ void SmallMinimiser::FindPrimeImplicants()
         // A number listed more than once stands in the first column once
         // per listing; alone, each copy is a prime implicant.
         const std::uint32_t copies = cube.mask == 0 ? listed[cube.value] : 1;
-        const auto first = static_cast<std::uint32_t>(rows.size());
         rows.insert(rows.end(), copies, cube);
-        const std::uint32_t last = first + copies - 1;
-        ForEachPoint(cube, [&](std::uint32_t p) {
-            if (rowsOf[p] == 0) {
-                firstRow[p] = first;
-            }
-            rowsOf[p] += copies;
-            lastRow[p] = last;
-        });
+        ForEachPoint(cube, [&](std::uint32_t p) { rowsOf[p] += copies; });
+    }
+    // The candidate rows of each point, ascending: the rows are placed at
+    // the start of their points' lists, which moves each start to the next
+    // point's.
+    const std::uint32_t points = 1u << numVars_;
+    std::uint32_t total = 0;
+    for (std::uint32_t p = 0; p < points; ++p) {
+        candidateStart[p] = total;
+        total += rowsOf[p];
+    }
+    candidates.resize(total);
+    for (std::uint32_t r = 0; r < rows.size(); ++r) {
+        ForEachPoint(rows[r], [&](std::uint32_t p) { candidates[candidateStart[p]++] = r; });
     }
 }
 
@@ -208,27 +213,29 @@ void SmallMinimiser::SplitMask(const MaskSet& set)
         if ((mask >> t & 1u) != 0) {
             continue;
         }
-        MaskSet wider{mask | (1u << t), {}};
+        std::array<std::uint64_t, kUsed> wider{};
         std::uint64_t any = 0;
         if (t < 6) {
             const std::uint64_t clear = kBitClear[t];
             const std::uint32_t shift = 1u << t;
             for (std::uint32_t w = 0; w < kUsed; ++w) {
                 const std::uint64_t x = points[w];
-                wider.points[w] = x & (((x & clear) << shift) | ((x >> shift) & clear));
-                any |= wider.points[w];
-                joined[w] |= wider.points[w];
+                wider[w] = x & (((x & clear) << shift) | ((x >> shift) & clear));
+                any |= wider[w];
+                joined[w] |= wider[w];
             }
         } else {
             const std::uint32_t across = 1u << (t - 6);
             for (std::uint32_t w = 0; w < kUsed; ++w) {
-                wider.points[w] = points[w] & points[w ^ across];
-                any |= wider.points[w];
-                joined[w] |= wider.points[w];
+                wider[w] = points[w] & points[w ^ across];
+                any |= wider[w];
+                joined[w] |= wider[w];
             }
         }
         if (any != 0 && t >= above) {
-            nextLevel.push_back(wider);
+            MaskSet& next = nextLevel.emplace_back();
+            next.mask = mask | (1u << t);
+            std::copy(wider.begin(), wider.end(), next.points.begin());
         }
     }
     // The points of each prime cube that stand for it: no bit of the mask.
@@ -284,18 +291,18 @@ void SmallMinimiser::SelectCover(const BooleanFunction& func)
 
 std::uint32_t SmallMinimiser::BestRow(std::uint32_t point) const
 {
-    std::uint32_t winner = lastRow[point];
-    if (rowsOf[point] == 1) {
+    // After FindPrimeImplicants, candidateStart[p] is where p's list ends.
+    const std::uint32_t end = candidateStart[point];
+    const std::uint32_t begin = end - rowsOf[point];
+    std::uint32_t winner = candidates[end - 1];
+    if (end - begin == 1) {
         return winner;
     }
     std::uint64_t best = 0;
-    for (std::uint32_t r = lastRow[point] + 1; r-- > firstRow[point];) {
-        const SmallCube cube = rows[r];
-        if ((point & ~cube.mask) != cube.value) {
-            continue;
-        }
+    for (std::uint32_t k = end; k-- > begin;) {
+        const std::uint32_t r = candidates[k];
         std::uint64_t gain = 0;
-        ForEachPoint(cube, [&](std::uint32_t p) { gain += uncovered[p]; });
+        ForEachPoint(rows[r], [&](std::uint32_t p) { gain += uncovered[p]; });
         if (gain > best) {
             best = gain;
             winner = r;

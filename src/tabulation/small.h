@@ -83,8 +83,8 @@ private:
     using Bits = std::array<std::uint64_t, kWords>;
     // A mask and the points of its cubes that lie in the function.
     struct MaskSet {
-        std::uint32_t mask;
-        Bits points;
+        std::uint32_t mask = 0;
+        Bits points{};
     };
 
     // Reads the lists into the per-point arrays; false for a number out of range.
@@ -102,17 +102,19 @@ private:
 
     std::uint32_t numVars_ = 0;
     std::uint32_t numWords = 1;
-    Bits on{};                                       // minterms and don't-cares
-    std::array<std::uint32_t, kPoints> listed{};     // times listed, minterm or don't-care
-    std::array<std::uint32_t, kPoints> weight{};     // times listed as a minterm
-    std::array<std::uint32_t, kPoints> rowsOf{};     // rows covering the point
-    std::array<std::uint32_t, kPoints> firstRow{};   // the first of them
-    std::array<std::uint32_t, kPoints> lastRow{};    // the last of them
+    Bits on{};                                    // minterms and don't-cares
+    std::array<std::uint32_t, kPoints> listed{};  // times listed, minterm or don't-care
+    std::array<std::uint32_t, kPoints> weight{};  // times listed as a minterm
+    std::array<std::uint32_t, kPoints> rowsOf{};  // rows covering the point
+    // Where each point's list of candidate rows starts in `candidates`
+    // (ends, once the lists are filled).
+    std::array<std::uint32_t, kPoints> candidateStart{};
     std::array<std::uint32_t, kPoints> uncovered{};  // weight while not covered, then 0
     std::vector<MaskSet> level;                      // the masks of one size
     std::vector<MaskSet> nextLevel;                  // of the next size
     std::vector<std::uint64_t> keys;                 // prime cubes with their place
     std::vector<SmallCube> rows;
+    std::vector<std::uint32_t> candidates;  // the rows covering each point, ascending
     std::vector<std::uint32_t> distinct;    // the minterm numbers in order of first position
     std::vector<std::uint32_t> countStart;  // by candidate count, where its numbers begin
     std::vector<std::uint32_t> order;       // the minterm numbers by candidate count
