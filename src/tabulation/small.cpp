@@ -166,19 +166,19 @@ void SmallMinimiser::FindPrimeImplicants()
     level.clear();
     level.push_back({0, on});
     while (!level.empty()) {
-        nextLevel.clear();
-        for (const MaskSet& set : level) {
-            if (numWords == 1) {
-                SplitMask<1>(set);
-            } else if (numWords == 2) {
-                SplitMask<2>(set);
-            } else {
-                SplitMask<kWords>(set);
-            }
+        // The keys of one size sort among themselves: they follow those of
+        // the smaller sizes.
+        const auto sizeStart = static_cast<std::ptrdiff_t>(keys.size());
+        if (numWords == 1) {
+            SplitLevel<1>();
+        } else if (numWords == 2) {
+            SplitLevel<2>();
+        } else {
+            SplitLevel<kWords>();
         }
+        std::sort(keys.begin() + sizeStart, keys.end());
         std::swap(level, nextLevel);
     }
-    std::sort(keys.begin(), keys.end());
     for (const std::uint64_t key : keys) {
         const SmallCube cube = CubeOfKey(key);
         // A number listed more than once stands in the first column once
@@ -203,51 +203,69 @@ void SmallMinimiser::FindPrimeImplicants()
 }
 
 template <std::uint32_t kUsed>
-void SmallMinimiser::SplitMask(const MaskSet& set)
+void SmallMinimiser::SplitLevel()
 {
-    const std::uint32_t mask = set.mask;
-    const std::uint32_t above = mask == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(mask));
-    const Bits& points = set.points;
-    Bits joined{};  // points with a neighbour in the set across a free variable
-    for (std::uint32_t t = 0; t < numVars_; ++t) {
-        if ((mask >> t & 1u) != 0) {
-            continue;
-        }
-        std::array<std::uint64_t, kUsed> wider{};
-        std::uint64_t any = 0;
-        if (t < 6) {
-            const std::uint64_t clear = kBitClear[t];
-            const std::uint32_t shift = 1u << t;
-            for (std::uint32_t w = 0; w < kUsed; ++w) {
-                const std::uint64_t x = points[w];
-                wider[w] = x & (((x & clear) << shift) | ((x >> shift) & clear));
-                any |= wider[w];
-                joined[w] |= wider[w];
+    // The wider masks, each from the mask without its highest variable.
+    nextLevel.clear();
+    for (const MaskSet& set : level) {
+        const std::uint32_t mask = set.mask;
+        const Bits& points = set.points;
+        const std::uint32_t above =
+            mask == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(mask));
+        for (std::uint32_t t = above; t < numVars_; ++t) {
+            std::array<std::uint64_t, kUsed> wider{};
+            std::uint64_t any = 0;
+            if (t < 6) {
+                const std::uint64_t clear = kBitClear[t];
+                const std::uint32_t shift = 1u << t;
+                for (std::uint32_t w = 0; w < kUsed; ++w) {
+                    const std::uint64_t x = points[w];
+                    wider[w] = x & (((x & clear) << shift) | ((x >> shift) & clear));
+                    any |= wider[w];
+                }
+            } else {
+                const std::uint32_t across = 1u << (t - 6);
+                for (std::uint32_t w = 0; w < kUsed; ++w) {
+                    wider[w] = points[w] & points[w ^ across];
+                    any |= wider[w];
+                }
             }
-        } else {
-            const std::uint32_t across = 1u << (t - 6);
-            for (std::uint32_t w = 0; w < kUsed; ++w) {
-                wider[w] = points[w] & points[w ^ across];
-                any |= wider[w];
-                joined[w] |= wider[w];
+            if (any != 0) {
+                MaskSet& next = nextLevel.emplace_back();
+                next.mask = mask | (1u << t);
+                std::copy(wider.begin(), wider.end(), next.points.begin());
             }
         }
-        if (any != 0 && t >= above) {
-            MaskSet& next = nextLevel.emplace_back();
-            next.mask = mask | (1u << t);
-            std::copy(wider.begin(), wider.end(), next.points.begin());
+    }
+    // A point of a mask's cube joins a neighbour across a free variable t
+    // when it lies in the cube of the mask with t: the union of the wider
+    // masks' sets, each given to every mask one variable narrower.
+    for (const MaskSet& set : level) {
+        std::fill_n(joinedOf[set.mask].begin(), kUsed, 0);
+    }
+    for (const MaskSet& set : nextLevel) {
+        for (std::uint32_t rest = set.mask; rest != 0; rest &= rest - 1) {
+            Bits& joined = joinedOf[set.mask ^ (rest & (0u - rest))];
+            for (std::uint32_t w = 0; w < kUsed; ++w) {
+                joined[w] |= set.points[w];
+            }
         }
     }
     // The points of each prime cube that stand for it: no bit of the mask.
-    const std::uint64_t clear = kClearOf[mask & 63u];
-    for (std::uint32_t w = 0; w < kUsed; ++w) {
-        if (((w << 6) & mask) != 0) {
-            continue;
-        }
-        for (std::uint64_t first = points[w] & ~joined[w] & clear; first != 0; first &= first - 1) {
-            const std::uint32_t value =
-                w * 64 + static_cast<std::uint32_t>(std::countr_zero(first));
-            keys.push_back(PrimeKey(value, mask));
+    for (const MaskSet& set : level) {
+        const std::uint32_t mask = set.mask;
+        const std::uint64_t clear = kClearOf[mask & 63u];
+        const Bits& joined = joinedOf[mask];
+        for (std::uint32_t w = 0; w < kUsed; ++w) {
+            if (((w << 6) & mask) != 0) {
+                continue;
+            }
+            for (std::uint64_t first = set.points[w] & ~joined[w] & clear; first != 0;
+                 first &= first - 1) {
+                const std::uint32_t value =
+                    w * 64 + static_cast<std::uint32_t>(std::countr_zero(first));
+                keys.push_back(PrimeKey(value, mask));
+            }
         }
     }
 }

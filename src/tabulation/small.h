@@ -91,10 +91,11 @@ private:
     bool ReadPoints(const BooleanFunction& func);
     // The prime implicants, numbered, into `rows`.
     void FindPrimeImplicants();
-    // Appends the prime cubes among `set`'s and queues its extensions;
+    // From `level`, the masks of one size, fills `nextLevel` with those one
+    // variable wider and appends the prime cubes of `level` to `keys`;
     // kUsed is numWords.
     template <std::uint32_t kUsed>
-    void SplitMask(const MaskSet& set);
+    void SplitLevel();
     // The greedy cover of `func`'s minterms by `rows`, into `chosen_`.
     void SelectCover(const BooleanFunction& func);
     // The row covering `point` with the greatest gain, the last among equals.
@@ -112,7 +113,8 @@ private:
     std::array<std::uint32_t, kPoints> uncovered{};  // weight while not covered, then 0
     std::vector<MaskSet> level;                      // the masks of one size
     std::vector<MaskSet> nextLevel;                  // of the next size
-    std::vector<std::uint64_t> keys;                 // prime cubes with their place
+    std::array<Bits, kPoints> joinedOf{};  // by mask: points joining a neighbour in the mask's set
+    std::vector<std::uint64_t> keys;       // prime cubes with their place
     std::vector<SmallCube> rows;
     std::vector<std::uint32_t> candidates;  // the rows covering each point, ascending
     std::vector<std::uint32_t> distinct;    // the minterm numbers in order of first position
