@@ -135,6 +135,12 @@ bool SmallMinimiser::Minimise(const BooleanFunction& func)
 bool SmallMinimiser::ReadPoints(const BooleanFunction& func)
 {
     const std::uint32_t points = 1u << numVars_;
+    if (listed.size() < points) {
+        for (auto* perPoint : {&listed, &weight, &rowsOf, &candidateStart, &uncovered}) {
+            perPoint->resize(points);
+        }
+        joinedOf.resize(points);
+    }
     on = {};
     std::fill_n(listed.begin(), points, 0);
     std::fill_n(weight.begin(), points, 0);

@@ -28,9 +28,9 @@
 // minterms (repeats counted), the last row among equals.
 // Cost: O(masks made × n × 2^n / 64) word operations for the implicants,
 // O(rows × (cube size + log rows)) for numbering and counting, and for the
-// cover O(rows) per product chosen. Memory: fixed arrays of the 2^n points and
-// the reused lists of masks and rows; nothing is allocated once they have
-// grown.
+// cover O(rows) per product chosen. Memory: arrays of the 2^n points and of
+// the 2^n masks' bitsets (8 KB for 8 variables), the lists of masks and rows;
+// nothing is allocated once they have grown.
 #pragma once
 
 #include <array>
@@ -103,17 +103,19 @@ private:
 
     std::uint32_t numVars_ = 0;
     std::uint32_t numWords = 1;
-    Bits on{};                                    // minterms and don't-cares
-    std::array<std::uint32_t, kPoints> listed{};  // times listed, minterm or don't-care
-    std::array<std::uint32_t, kPoints> weight{};  // times listed as a minterm
-    std::array<std::uint32_t, kPoints> rowsOf{};  // rows covering the point
+    Bits on{};  // minterms and don't-cares
+    // Per point (and per mask, joinedOf) of the function: room for 2^n,
+    // grown when a function needs more, filled before being read.
+    std::vector<std::uint32_t> listed;  // times listed, minterm or don't-care
+    std::vector<std::uint32_t> weight;  // times listed as a minterm
+    std::vector<std::uint32_t> rowsOf;  // rows covering the point
     // Where each point's list of candidate rows starts in `candidates`
     // (ends, once the lists are filled).
-    std::array<std::uint32_t, kPoints> candidateStart{};
-    std::array<std::uint32_t, kPoints> uncovered{};  // weight while not covered, then 0
-    std::vector<MaskSet> level;                      // the masks of one size
-    std::vector<MaskSet> nextLevel;                  // of the next size
-    std::array<Bits, kPoints> joinedOf{};  // by mask: points joining a neighbour in the mask's set
+    std::vector<std::uint32_t> candidateStart;
+    std::vector<std::uint32_t> uncovered;  // weight while not covered, then 0
+    std::vector<Bits> joinedOf;            // by mask: points joining a neighbour in the mask's set
+    std::vector<MaskSet> level;            // the masks of one size
+    std::vector<MaskSet> nextLevel;        // of the next size
     std::vector<std::uint64_t> keys;       // prime cubes with their place
     std::vector<SmallCube> rows;
     std::vector<std::uint32_t> candidates;  // the rows covering each point, ascending
