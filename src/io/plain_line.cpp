@@ -173,15 +173,21 @@ bool PlainLineReader::Read(std::string_view text, BooleanFunction& func)
         return false;
     }
     // A don't-care that is also a minterm is warned about.
-    isMinterm.resize(std::max<std::size_t>(1, limit / 64));
+    const std::size_t words = std::max<std::size_t>(1, limit / 64);
+    isMinterm.resize(std::max(isMinterm.size(), words));
     for (const std::uint32_t m : func.minterms) {
         isMinterm[m / 64] |= std::uint64_t{1} << (m % 64);
     }
     const bool apart =
         std::none_of(func.dontCares.begin(), func.dontCares.end(),
                      [&](std::uint32_t d) { return (isMinterm[d / 64] >> (d % 64) & 1u) != 0; });
-    for (const std::uint32_t m : func.minterms) {
-        isMinterm[m / 64] = 0;
+    // Cleared for the next line: the words, or the minterms' words when fewer.
+    if (words <= func.minterms.size()) {
+        std::fill_n(isMinterm.begin(), words, 0);
+    } else {
+        for (const std::uint32_t m : func.minterms) {
+            isMinterm[m / 64] = 0;
+        }
     }
     return apart;
 }
