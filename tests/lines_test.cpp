@@ -40,7 +40,18 @@ TEST(LineReader, GivesTheLinesOfAPlainSplit)
 {
     std::mt19937 rng(3);
     const std::string alphabet = "ab #\t\r\n,(";
-    std::vector<std::string> texts = {"", "\n", "\n\n", "a", "a\n", "  # x\nb", "#\n#", "\t#a\n"};
+    std::vector<std::string> texts = {
+        "",
+        "\n",
+        "\n\n",
+        "a",
+        "a\n",
+        "  # x\nb",
+        "#\n#",
+        "\t#a\n",
+        std::string(300, ' ') + "# x\n" + std::string(600, '\t') + "a\n",
+        std::string(256, ' ') + "#",
+        std::string(512, '\t')};
     for (int k = 0; k < 300; ++k) {
         std::string text;
         const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 1200)(rng);

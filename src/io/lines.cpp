@@ -54,43 +54,56 @@ LineReader::Status LineReader::Read(std::streambuf& buf, Line& line)
     std::array<char, 256> chunk{};
     std::size_t fill = 0;
     std::uint64_t length = 0;
-    bool blanksOnly = true;
-    for (;;) {
-        const int c = buf.sbumpc();
-        if (c == '\n' || c == Traits::eof()) {
-            Append(line.text, chunk.data(), fill);
-            if (c == '\n') {
-                line.ended = true;
-                return Status::kLine;
-            }
-            in.setstate(std::ios::eofbit);
-            done = true;
-            if (length == 0) {
-                --lineNumber;
-                return Status::kEnd;
-            }
-            return Status::kLine;
-        }
+    // Blanks first: a '#' after them makes a comment line, whose bytes are
+    // counted but not kept.
+    bool keep = true;
+    int c = buf.sbumpc();
+    for (; c == ' ' || c == '\t' || c == '#'; c = buf.sbumpc()) {
         if (++length > kMaxLineLength) {
             done = true;
             return Status::kTooLong;
         }
-        if (blanksOnly) {
-            if (c == '#') {
-                line.comment = true;
-                line.text.clear();
-                fill = 0;
-            }
-            blanksOnly = c == ' ' || c == '\t';
+        if (c == '#') {
+            line.comment = true;
+            line.text.clear();
+            keep = false;
+            fill = 0;
+            c = buf.sbumpc();
+            break;
         }
-        if (!line.comment) {
-            if (fill == chunk.size()) {
-                Append(line.text, chunk.data(), fill);
-                fill = 0;
-            }
-            chunk[fill++] = static_cast<char>(c);
+        if (fill == chunk.size()) {
+            Append(line.text, chunk.data(), fill);
+            fill = 0;
         }
+        chunk[fill++] = static_cast<char>(c);
     }
+    for (; c != '\n' && c != Traits::eof(); c = buf.sbumpc()) {
+        if (++length > kMaxLineLength) {
+            done = true;
+            return Status::kTooLong;
+        }
+        if (fill == chunk.size()) {
+            if (keep) {
+                Append(line.text, chunk.data(), fill);
+            }
+            fill = 0;
+        }
+        chunk[fill++] = static_cast<char>(c);
+    }
+    if (keep) {
+        Append(line.text, chunk.data(), fill);
+    }
+    if (c == '\n') {
+        line.ended = true;
+        return Status::kLine;
+    }
+    in.setstate(std::ios::eofbit);
+    done = true;
+    if (length == 0) {
+        --lineNumber;
+        return Status::kEnd;
+    }
+    return Status::kLine;
 }
 
 }  // namespace qmsop
