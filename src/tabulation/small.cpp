@@ -190,7 +190,11 @@ void SmallMinimiser::FindPrimeImplicants()
         // A number listed more than once stands in the first column once
         // per listing; alone, each copy is a prime implicant.
         const std::uint32_t copies = cube.mask == 0 ? listed[cube.value] : 1;
-        rows.insert(rows.end(), copies, cube);
+        if (copies == 1) {
+            rows.push_back(cube);
+        } else {
+            rows.insert(rows.end(), copies, cube);
+        }
         ForEachPoint(cube, [&](std::uint32_t p) { rowsOf[p] += copies; });
     }
     // The candidate rows of each point, ascending: the rows are placed at
