@@ -250,8 +250,10 @@ TEST(SmallMinimiser, RunWritesTheFullReportsResultLines)
     EXPECT_EQ(result.stats.refused, report.stats.refused);
     EXPECT_EQ(result.stats.warnings, report.stats.warnings);
 
-    // One function per run, as without --all.
+    // One function per run, as without --all, read by the full reader: the
+    // same result lines, and the default reports of --all one after another.
     std::istringstream lines(input);
+    std::string reports;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#') {
             continue;
@@ -262,7 +264,9 @@ TEST(SmallMinimiser, RunWritesTheFullReportsResultLines)
         ASSERT_EQ(one.messages, full.messages) << line;
         ASSERT_EQ(one.stats.primeImplicants, full.stats.primeImplicants) << line;
         ASSERT_EQ(one.stats.chosenRows, full.stats.chosenRows) << line;
+        reports += full.out;
     }
+    EXPECT_EQ(report.out, reports);
 }
 
 }  // namespace
