@@ -14,23 +14,25 @@
 // weight 2^(n-1-i), so the first name is the most significant bit.
 //
 // Algorithm: for each mask M, the set of points p whose cube (p without M, M)
-// lies in the minterms and don't-cares, as a bitset of the 2^n points;
-// a cube of M + t holds the points of M whose neighbour across t is in too,
-// and a cube is prime when no neighbour is. Masks are extended by their
-// variables above the highest one, so each is made once, and only while
-// their set is not empty. The prime implicants are then numbered as the
-// tabulation numbers them: by column (size), group (ones of the value),
-// value, and within a value by the order in which the tabulation makes the
-// masks (MaskRank); a number listed k times (as minterm or don't-care) that
-// stays alone is k rows. The greedy cover is the chart's (McCluskey::Solve):
-// minterm numbers by candidate count, then first position in the list; a
-// number not yet covered picks the candidate covering most uncovered
-// minterms (repeats counted), the last row among equals.
+// lies in the minterms and don't-cares, as a bitset of the 2^n points, mask
+// size after mask size; the set of M + t holds the points of M whose
+// neighbour across t is in too. Each wider mask is made from the mask without
+// its highest variable only, and only while its set is not empty; a cube of
+// M is prime when none of the masks one variable wider holds its points.
+// The prime implicants are then numbered as the tabulation numbers them: by
+// column (size), group (ones of the value), value, and within a value by the
+// order in which the tabulation makes the masks (a constant table); a number
+// listed k times (as minterm or don't-care) that stays alone is k rows. The
+// greedy cover is the chart's (McCluskey::Solve): minterm numbers by
+// candidate count, then first position in the list; a number not yet
+// covered picks the candidate covering most uncovered minterms (repeats
+// counted), the last row among equals.
 // Cost: O(masks made × n × 2^n / 64) word operations for the implicants,
-// O(rows × (cube size + log rows)) for numbering and counting, and for the
-// cover O(rows) per product chosen. Memory: arrays of the 2^n points and of
-// the 2^n masks' bitsets (8 KB for 8 variables), the lists of masks and rows;
-// nothing is allocated once they have grown.
+// O(rows × cube size + primes × log primes) for numbering them and listing
+// each point's candidates, and for each product chosen its candidates' cube
+// sizes. Memory: arrays of the 2^n points and of the 2^n masks' bitsets (8 KB
+// for 8 variables), the lists of masks, rows and candidates; nothing is
+// allocated once they have grown.
 #pragma once
 
 #include <array>
