@@ -11,11 +11,13 @@
 #include "io/expr.h"
 #include "io/function.h"
 #include "io/pla.h"
+#include "io/plain_line.h"
 #include "io/report.h"
 #include "io/solution.h"
 #include "run/range.h"
 #include "tabulation/mccluskey.h"
 #include "tabulation/quine.h"
+#include "tabulation/small.h"
 
 namespace qmsop {
 
@@ -60,10 +62,58 @@ MinimizeCertificate ConstantOneCertificate()
     return CertificateOf(result);
 }
 
+// One product of a small function's cover.
+MinimizeProduct ProductOf(SmallCube cube, const std::vector<std::string>& names)
+{
+    const std::uint32_t numVars = static_cast<std::uint32_t>(names.size());
+    MinimizeProduct product;
+    product.pattern.assign(numVars, '0');
+    for (std::uint32_t v = 0; v < numVars; ++v) {
+        const std::uint32_t bit = 1u << (numVars - 1 - v);
+        if ((cube.mask & bit) != 0) {
+            product.pattern[v] = '-';
+        } else {
+            product.pattern[v] = (cube.value & bit) != 0 ? '1' : '0';
+            ++product.literals;
+        }
+    }
+    SmallMinimiser::AppendProduct(product.text, cube, numVars, names);
+    return product;
+}
+
+// The greedy cover of a small function as SmallMinimiser finds it: the same
+// output as the tabulation and the chart give.
+MinimizeOutput SmallOutput(const SmallMinimiser& small, const BooleanFunction& func,
+                           std::string name)
+{
+    MinimizeOutput output;
+    output.inputs = func.names;
+    output.primeImplicants.reserve(small.primeImplicants().size());
+    for (const SmallCube cube : small.primeImplicants()) {
+        output.primeImplicants.push_back(ProductOf(cube, func.names));
+    }
+    output.products.reserve(small.chosen().size());
+    AppendFunctionHead(output.result, {name, false}, func.names);
+    output.result += " = ";
+    for (const std::uint32_t row : small.chosen()) {
+        output.products.push_back(output.primeImplicants[row]);
+        output.result += output.products.size() > 1 ? " + " : "";
+        output.result += output.products.back().text;
+    }
+    output.name = std::move(name);
+    return output;
+}
+
 // Tabulates and covers `func` as qmsop::Run does for --result-only.
 MinimizeOutput MinimiseOne(const BooleanFunction& func, std::string name, const RunOptions& options)
 {
     const bool exact = options.cover == CoverMode::kExact;
+    if (!exact) {
+        SmallMinimiser small;
+        if (small.Minimise(func)) {
+            return SmallOutput(small, func, std::move(name));
+        }
+    }
     Quine quine;
     quine.func = exact ? WithinRange(func) : func;
     TabulationOptions tabulation;
@@ -129,12 +179,18 @@ bool Judge(ReadResult& read, const RunOptions& options, MinimizeResult& result)
 
 MinimizeResult MinimizeLine(std::string_view line, const RunOptions& options)
 {
-    std::istringstream in{std::string(line)};
     BooleanFunction func;
     std::string name = options.name;
+    MinimizeResult result;
+    if (options.input != InputFormat::kExpr && PlainLineReader().Read(line, func)) {
+        // Accepted without a warning, as ReadFunction would.
+        result.accepted = true;
+        result.outputs.push_back(MinimiseOne(func, std::move(name), options));
+        return result;
+    }
+    std::istringstream in{std::string(line)};
     ReadResult read = options.input == InputFormat::kExpr ? ReadExpression(in, func, name, 1)
                                                           : ReadFunction(in, func, 1);
-    MinimizeResult result;
     if (Judge(read, options, result)) {
         result.outputs.push_back(MinimiseOne(func, std::move(name), options));
     }

@@ -45,6 +45,10 @@ public:
     const std::string& error() const { return readError; }
 
 private:
+    // The bytes of the line being read, up to its end; may throw what the
+    // buffer throws.
+    Status Read(std::streambuf& buf, Line& line);
+
     std::istream& in;
     std::uint64_t lineNumber = 0;
     bool done = false;

@@ -18,6 +18,7 @@
 #include "io/lines.h"
 #include "io/markdown.h"
 #include "io/pla.h"
+#include "io/plain_line.h"
 #include "io/report.h"
 #include "io/shared_json.h"
 #include "io/solution.h"
@@ -32,6 +33,7 @@
 #include "tabulation/mccluskey.h"
 #include "tabulation/pos.h"
 #include "tabulation/quine.h"
+#include "tabulation/small.h"
 #include "tutor/lesson.h"
 
 namespace qmsop {
@@ -105,7 +107,12 @@ ReadResult ReadErrorAt(std::uint64_t line, const std::string& error)
 class Runner {
 public:
     Runner(std::ostream& out, const RunOptions& options, RunStats* stats)
-        : out(out), options(options), stats(stats != nullptr ? *stats : ownStats)
+        : out(out),
+          options(options),
+          stats(stats != nullptr ? *stats : ownStats),
+          resultLineOnly(options.format == OutputFormat::kText && options.resultOnly &&
+                         options.cover == CoverMode::kGreedy && !options.pos && !options.check &&
+                         !options.petrick && !options.kmap && !options.explain)
     {
     }
 
@@ -123,10 +130,7 @@ public:
         if (!read.readError.empty()) {
             return Unread(job, read.readError);
         }
-        Judge(read, job);
-        CheckPos(job);
-        Minimise(job);
-        return Finish(job);
+        return Conclude(read, job);
     }
 
     // Every function of `in`, one per line; blank and comment lines skipped.
@@ -161,8 +165,9 @@ public:
             if (line.ended) {
                 line.text.push_back('\n');
             }
-            std::istringstream one(std::move(line.text));
-            status = Worse(status, One(one, lines.number()));
+            status = Worse(status, options.input == InputFormat::kFunction
+                                       ? OneLine(line.text, lines.number())
+                                       : OneStream(line.text, lines.number()));
             if (status == RunStatus::kWriteError) {
                 return status;
             }
@@ -238,6 +243,45 @@ public:
     }
 
 private:
+    // One function line of --all (`text`, with its newline), numbered
+    // `number`: a plain line through PlainLineReader into a job whose room
+    // is kept for the next line, any other through the full reader.
+    RunStatus OneLine(std::string& text, std::uint64_t number)
+    {
+        const Clock::time_point start = Clock::now();
+        if (!plain.Read(text, plainJob.func)) {
+            return OneStream(text, number);
+        }
+        stats.readSeconds = SecondsSince(start);
+        plainJob.name = options.name;
+        plainJob.line = number;
+        plainJob.refusal.reset();
+        plainJob.refusalMessage.clear();
+        plainJob.warnings.clear();
+        ReadResult read;
+        read.accepted = true;
+        read.line = number;
+        return Conclude(read, plainJob);
+    }
+
+    // One line of --all through the reader of the input format; the line's
+    // room goes to the stream.
+    RunStatus OneStream(std::string& text, std::uint64_t number)
+    {
+        std::istringstream one(std::move(text));
+        return One(one, number);
+    }
+
+    // The rest of a function's run once it is read: warnings or refusal,
+    // minimisation, output.
+    RunStatus Conclude(ReadResult& read, Job& job)
+    {
+        Judge(read, job);
+        CheckPos(job);
+        Minimise(job);
+        return Finish(job);
+    }
+
     // An input that could not be read: refused with the system's reason (in
     // JSON; PLA and Verilog write nothing, text the empty function's output).
     RunStatus Unread(Job& job, const std::string& error)
@@ -318,6 +362,9 @@ private:
     void Minimise(const Job& job)
     {
         ++stats.functions;
+        if (resultLineOnly && !job.refusal && MinimiseSmall(job)) {
+            return;
+        }
         if (options.cover == CoverMode::kCube && !job.refusal) {
             MinimiseByCubes(job);
             return;
@@ -428,6 +475,32 @@ private:
                 break;
         }
         stats.writeSeconds += SecondsSince(start);
+    }
+
+    // The result line of a small function, from the truth-table tabulation:
+    // the same prime implicants, cover and line as the tabulation and the
+    // chart give. False, with nothing written, for a function that is not
+    // small.
+    bool MinimiseSmall(const Job& job)
+    {
+        Clock::time_point start = Clock::now();
+        if (!small.Minimise(job.func)) {
+            return false;
+        }
+        stats.tabulateSeconds = SecondsSince(start);
+        stats.coverSeconds = 0;
+        stats.primeImplicants = static_cast<std::uint32_t>(small.primeImplicants().size());
+        stats.chosenRows = static_cast<std::uint32_t>(small.chosen().size());
+        start = Clock::now();
+        line.clear();
+        AppendFunctionHead(line, {job.name, false}, job.func.names);
+        line += " = ";
+        small.AppendSumOfProducts(line, job.func.names);
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.flush();
+        stats.writeSeconds += SecondsSince(start);
+        return true;
     }
 
     // --cube: the cube heuristic's cover, checked, in the chosen format; text
@@ -558,6 +631,13 @@ private:
     Result covers;             // what the PLA and Verilog formats collect over the functions
     bool failedCheck = false;  // a --cube cover failed its check and was not written
     RunStatus lessonStatus = RunStatus::kAccepted;  // of the teaching sections (--check)
+    // Only the result line is written, from the greedy cover: small
+    // functions take SmallMinimiser, whose room is kept from line to line.
+    const bool resultLineOnly;
+    SmallMinimiser small;
+    std::string line;  // the result line being written
+    PlainLineReader plain;
+    Job plainJob;  // the job of the plain lines of --all, its room reused
 };
 
 // A truth table. One with several outputs goes through the multi-output run
