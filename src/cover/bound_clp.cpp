@@ -238,14 +238,13 @@ void LinearProgramBound::DropSlackCuts()
     }
     const double* dual = lp.dualRowSolution();
     std::vector<int> drop;
-    std::vector<IntegerRow> kept(rows.begin(),
-                                 rows.begin() + static_cast<std::ptrdiff_t>(numCovering));
-    for (std::size_t k = numCovering; k < rows.size(); ++k) {
-        const int row = firstCut + static_cast<int>(k - numCovering);
-        if (dual[row] > 1e-9) {
-            kept.push_back(std::move(rows[k]));
-        } else {
+    std::vector<IntegerRow> kept;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int row = firstCut + static_cast<int>(k) - static_cast<int>(numCovering);
+        if (k >= numCovering && dual[row] <= 1e-9) {
             drop.push_back(row);
+        } else {
+            kept.push_back(rows[k]);
         }
     }
     if (!drop.empty()) {

@@ -20,8 +20,9 @@
 // valid for every 0-1 point that satisfies them, whatever x* was.
 // Cost: O(m * f * m / 64) words for m rows of slack < 1 and f fractional
 // variables, plus O(nnz of a cut's rows) per cut.
-// Invariants: every cut has integer coefficients >= 0 and an integer
-// right-hand side >= 1; the result is a function of the input only.
+// Invariants: every cut has integer data and a right-hand side >= 1 (and
+// coefficients >= 0 when the rows' are); the result is a function of the
+// input only.
 #pragma once
 
 #include <cstdint>
