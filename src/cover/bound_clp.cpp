@@ -55,7 +55,7 @@ private:
     double rootCost;
     std::vector<std::int8_t> state;  // per variable: 0 fixed 0, 1 free, 2 fixed 1
     bool solved = false;             // keeps its factorization between solves
-    bool changed = false;            // rows were added since the last solve
+    bool changed = false;            // rows were added or deleted since the last solve
     bool cutsTried = false;
     // The covering rows over the LP's variables, then the cuts; a cut k is
     // the LP's row firstCut + k.
@@ -184,9 +184,9 @@ bool LinearProgramBound::Solve()
 
 void LinearProgramBound::AddCuts(const BoundQuery& query, Deadline& deadline)
 {
-    // Measured on dense 10- and 11-variable charts: the lift per round falls
-    // fast; more cuts per round or more rounds cost more in every later node
-    // than they save.
+    // On dense 10- and 11-variable charts the lift per round falls fast
+    // (11 variables: 0.07 in seven rounds of 100), and every cut kept slows
+    // the later nodes' solves (bench/RESULTS.md).
     constexpr int kRounds = 50;
     constexpr std::size_t kCutsPerRound = 100;
     constexpr double kLeastLift = 0.01;
