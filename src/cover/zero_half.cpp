@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 #include <set>
-#include <tuple>
 #include <utility>
 
 namespace qmsop::cover {
@@ -79,13 +77,13 @@ Separator::Separator(std::span<const IntegerRow> rows, std::span<const double> x
     : limit(1.0 - 2.0 * minViolation)
 {
     // The fractional variables, costliest first (the index breaks ties).
+    auto costOf = [&](std::uint32_t i) { return std::min(x[i], 1.0 - x[i]); };
     std::vector<std::uint32_t> fractional;
     for (std::uint32_t i = 0; i < x.size(); ++i) {
-        if (std::min(x[i], 1.0 - x[i]) > 1e-9) {
+        if (costOf(i) > 1e-9) {
             fractional.push_back(i);
         }
     }
-    auto costOf = [&](std::uint32_t i) { return std::min(x[i], 1.0 - x[i]); };
     std::stable_sort(fractional.begin(), fractional.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return costOf(a) > costOf(b); });
     std::vector<std::int64_t> position(x.size(), -1);
