@@ -36,7 +36,7 @@ function(qmsop_use_clp_module program)
   if(NOT QMSOP_CLP_LIB_FOUND OR NOT QMSOP_CLP_MODULE)
     return()
   endif()
-  add_library(qmsop_clp MODULE src/cover/clp_module.cpp src/cover/bound_clp.cpp
+  add_library(qmsop_clp MODULE src/cover/clp_module.cpp src/cover/bound_clp.cpp src/cover/zero_half.cpp
                                src/cover/deadline.cpp)
   target_include_directories(qmsop_clp PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(qmsop_clp PRIVATE QMSOP_HAVE_CLP)

@@ -206,7 +206,7 @@ TEST(ExactCover, ChartsWithAnLpGapAgreeWithExhaustiveSearch)
     }
     std::mt19937 rng(99);
     std::vector<CoverProblem> charts = {plane};
-    for (std::uint32_t i = 0; i < 150; ++i) {
+    for (std::uint32_t i = 0; i < 300; ++i) {
         CoverProblem chart;
         chart.numColumns = 8 + i % 8;
         const std::uint32_t numRows = chart.numColumns + 2 + i % 7;
@@ -236,6 +236,37 @@ TEST(ExactCover, ChartsWithAnLpGapAgreeWithExhaustiveSearch)
     }
     EXPECT_EQ(Exhaustive(plane).Minimum().products, 5u);
     EXPECT_GT(branched, 10u);
+}
+
+// The bounds of a stopped search on small charts with an LP gap, unit and
+// literal costs: the root's LP raised by its cuts (a budget of 2 nodes stops
+// right after the root), and a few nodes more, never above the exhaustive
+// minimum.
+TEST(ExactCover, BoundsWithCutsNeverExceedTheMinimum)
+{
+    std::mt19937 rng(1213);
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        CoverProblem chart;
+        chart.numColumns = 10 + i % 9;
+        const std::uint32_t numRows = chart.numColumns + 4 + i % 9;
+        for (std::uint32_t r = 0; r < numRows; ++r) {
+            std::vector<std::uint32_t> row;
+            for (std::uint32_t c = 0; c < chart.numColumns; ++c) {
+                if (rng() % 4 == 0) {
+                    row.push_back(c);
+                }
+            }
+            chart.rows.push_back(row);
+            chart.literals.push_back(i % 2 == 0 ? 1 : 1 + rng() % 4);
+        }
+        const Cost minimum = Exhaustive(chart).Minimum();
+        for (const std::uint64_t nodes : {2, 3, 6}) {
+            SCOPED_TRACE("chart " + std::to_string(i) + ", " + std::to_string(nodes) + " nodes");
+            Deadline budget = Deadline::AfterNodes(nodes);
+            const ExactCoverResult result = qmsop::SolveExactCover(chart, {}, budget, true);
+            CheckInvariants(chart, result, {}, minimum);
+        }
+    }
 }
 
 struct Solved {

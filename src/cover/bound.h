@@ -6,17 +6,24 @@
 //   min sum c_r x_r  s.t.  sum_{r covers j} x_r >= 1,  [sum x_r = K],  x in {0,1}
 //   for multipliers u >= 0 (and any mu) the Lagrangian value
 //   L = sum_j u_j - K mu + sum_r min(0, c_r + mu - sum_{j in r} u_j)
-//   is a lower bound on the remaining cost.
+//   is a lower bound on the remaining cost; a cut sum_r a_r x_r >= b that
+//   holds for every 0-1 cover adds w b to L and takes w a_r from each c_r,
+//   for any w >= 0.
 //
 // Algorithm: both bounds end in the Lagrangian value L of their multipliers
 // (CLP's duals, or the subgradient's best iterate), so a bound is valid
-// whatever the LP's tolerances. The LP is built once from the reduced root;
-// a node changes only variable bounds, so each solve is a warm dual simplex.
+// whatever the LP's tolerances. The LP is built once from the reduced root
+// and raised there by {0,1/2}-cuts (zero_half.h: integer rows that hold for
+// every 0-1 cover, so their duals join L like the covering rows') until a
+// round lifts it by less than 0.01; the cuts left slack are then dropped. A
+// node changes only variable bounds, so each solve is a warm dual simplex.
 // The subgradient starts from the parent's multipliers, halves its step after
 // 10 steps without progress and stops at the incumbent or a small step.
-// Cost: a warm dual simplex per node; O(nnz) per subgradient step.
+// Cost: a warm dual simplex per node (and at the root up to 50 rounds of
+// separation and re-solve); O(nnz) per subgradient step.
 // Invariants: `value` never exceeds the node's cheapest remaining cover;
-// reducedCost[k] is row k's Lagrangian reduced cost c_k + mu - sum u_j;
+// reducedCost[k] is row k's Lagrangian reduced cost c_k + mu - sum u_j
+// (less w a_k over the cuts);
 // primal[k] is in [0, 1].
 #pragma once
 
@@ -75,8 +82,8 @@ public:
 
 // The LP relaxation of the reduced `root` by CLP, its variables the root's
 // free rows with `cost` (one per matrix row), its constraints the root's
-// uncovered columns and, with `rows`, "exactly rows rows". nullptr in a build
-// without CLP.
+// uncovered columns and, with `rows`, "exactly rows rows", plus the cuts of
+// its first Compute (the root's). nullptr in a build without CLP.
 std::unique_ptr<LowerBound> MakeLinearProgramBound(const Matrix& m, const Node& root,
                                                    const std::vector<double>& cost,
                                                    std::optional<double> rows);

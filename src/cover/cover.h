@@ -16,10 +16,13 @@
 // another's of no higher cost is dropped (of equal ones the lower row stays);
 // a column whose rows include another column's rows is dropped. The lower
 // bound is the LP relaxation, solved by COIN-OR CLP's dual simplex warm-
-// started from the last node (built without CLP, or if CLP fails: the
-// Lagrangian relaxation raised by subgradient steps from the parent's
-// multipliers). The bound is recomputed from the duals as a Lagrangian value,
-// so it is valid whatever the LP's tolerances. Its reduced costs fix rows: a
+// started from the last node and raised at the root by rounds of
+// {0,1/2}-Chvátal–Gomory cuts that stay as rows for the whole search (built
+// without CLP, or if CLP fails: the Lagrangian relaxation raised by
+// subgradient steps from the parent's multipliers). The bound is recomputed
+// from the duals, the cuts' included, as a Lagrangian value, so it is valid
+// whatever the LP's tolerances: each cut has integer data and holds for every
+// 0-1 cover. Its reduced costs fix rows: a
 // row whose choice would lift the bound to the incumbent is dropped, one whose
 // exclusion would is chosen. The search branches on an uncovered column that
 // the relaxation covers only fractionally, the one with the fewest free rows;
@@ -35,7 +38,7 @@
 // The steps live in their own units: deadline.h (the budget), matrix.h (the
 // bitset matrix and a node's changes), reduce.h (essential rows, dominance,
 // reduced-cost fixing), bound.h (the LP and Lagrangian bounds behind one
-// interface), heuristic.h (greedy covers, the dives and Irredundant) and
+// interface), zero_half.h (the cuts), heuristic.h (greedy covers, the dives and Irredundant) and
 // search.h (the branch and bound); this file prepares the chart (repeated
 // minterms as one column, repeated products as one row) and runs both stages.
 //
