@@ -13,16 +13,15 @@ namespace {
 
 class RegionSplitter {
 public:
-    RegionSplitter(const Cover& primes, const Cover& dc, std::size_t maxColumns,
+    RegionSplitter(const Cover& primes, const Cover& covered, std::size_t maxColumns,
                    Deadline& deadline)
-        : primes(primes), dc(dc), maxColumns(maxColumns), deadline(deadline)
+        : primes(primes), covered(covered), maxColumns(maxColumns), deadline(deadline)
     {
     }
 
-    // Splits `region` (serving `output` alone) among `candidates`, a
-    // superset of the primes that meet it; false once over the budget.
-    bool Split(std::vector<std::uint64_t>& region, std::uint32_t output,
-               const std::vector<std::uint32_t>& candidates)
+    // Splits `region` (serving one output) among `candidates`, a superset
+    // of the primes that meet it; false once over the budget.
+    bool Split(std::vector<std::uint64_t>& region, const std::vector<std::uint32_t>& candidates)
     {
         if (deadline.Expired()) {
             return false;
@@ -34,23 +33,20 @@ public:
                 meeting.push_back(p);
             }
         }
-        if (!dc.Empty() && CoversCube(dc, region)) {
+        if (!covered.Empty() && CoversCube(covered, region)) {
             return true;
         }
         const std::optional<std::uint32_t> input = SplitInput(region, meeting);
         if (!input) {
             QMSOP_ASSERT(!meeting.empty());
-            std::vector<std::uint32_t> key = meeting;
-            key.push_back(output);
-            if (seen.insert(std::move(key)).second) {
+            if (seen.insert(meeting).second) {
                 columns.rows.push_back(std::move(meeting));
-                columns.output.push_back(output);
             }
             return columns.rows.size() <= maxColumns;
         }
         for (const unsigned part : {1u, 2u}) {
             SetInputPart(region, *input, part);
-            if (!Split(region, output, meeting)) {
+            if (!Split(region, meeting)) {
                 return false;
             }
         }
@@ -94,43 +90,65 @@ private:
     }
 
     const Cover& primes;
-    const Cover& dc;
+    const Cover& covered;  // E ∪ DC
     std::size_t maxColumns;
     Deadline& deadline;
-    std::set<std::vector<std::uint32_t>> seen;  // the columns, each with its output last
+    std::set<std::vector<std::uint32_t>> seen;  // the region columns
     std::vector<std::uint32_t> counts;          // scratch of SplitInput
 };
 
 }  // namespace
 
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
-                                             const Cover& dc, std::size_t maxColumns,
-                                             Deadline& deadline)
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& dc,
+                                             std::size_t maxColumns, Deadline& deadline)
 {
-    const CubeShape& shape = on.Shape();
-    std::vector<std::vector<std::uint32_t>> serving(shape.NumOutputs());
+    const CubeShape& shape = primes.Shape();
+    // E: the primes that some care point needs alone, each its own column.
+    Cover all = primes;
+    all.Append(dc);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<bool> essential(primes.Size(), false);
+    CareColumns result;
+    Cover covered = dc;  // E ∪ DC
     for (std::uint32_t p = 0; p < primes.Size(); ++p) {
+        if (deadline.Expired()) {
+            return std::nullopt;
+        }
+        skip[p] = true;
+        essential[p] = !CoversCube(all, primes[p], skip);
+        skip[p] = false;
+        if (essential[p]) {
+            result.rows.push_back({p});
+            covered.Add(primes[p]);
+        }
+    }
+    // Rp: the primes that cover a point outside E ∪ DC, none alone.
+    std::vector<std::vector<std::uint32_t>> serving(shape.NumOutputs());
+    std::vector<std::uint32_t> partial;
+    for (std::uint32_t p = 0; p < primes.Size(); ++p) {
+        if (essential[p] || CoversCube(covered, primes[p])) {
+            continue;
+        }
+        partial.push_back(p);
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
             if (HasOutput(shape, primes[p], o)) {
                 serving[o].push_back(p);
             }
         }
     }
-    RegionSplitter splitter(primes, dc, maxColumns, deadline);
-    for (std::size_t c = 0; c < on.Size(); ++c) {
-        if (IsEmptyCube(shape, on[c])) {
-            continue;
-        }
+    RegionSplitter splitter(primes, covered, maxColumns, deadline);
+    splitter.columns = std::move(result);
+    for (const std::uint32_t p : partial) {
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
-            if (!HasOutput(shape, on[c], o)) {
+            if (!HasOutput(shape, primes[p], o)) {
                 continue;
             }
-            std::vector<std::uint64_t> region(on[c].begin(), on[c].end());
+            std::vector<std::uint64_t> region(primes[p].begin(), primes[p].end());
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 region[w] = 0;
             }
             SetOutput(shape, region, o, true);
-            if (!splitter.Split(region, o, serving[o])) {
+            if (!splitter.Split(region, serving[o])) {
                 return std::nullopt;
             }
         }

@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The columns of a multi-output covering table without minterms: the care
-// ON-set split into regions, each met by the same primes at every point.
+// points that no essential prime covers, in regions met by the same primes
+// at every point (after Espresso's exact mode, which derives its table from
+// the partially redundant primes; Rudell 1986).
 //
-//   ON 1-- (output f), primes 1-0 f, 11- f   region 1-- f: 1-0 meets it, does not contain it
-//     split on c:  1-0 f  contained by 1-0 only              -> column {1-0}
-//                  1-1 f  met by 11- only, which contains it -> column {11-}
+//   primes 1-0 f, 11- f, -00 f   E = {-00}  (000 needs it alone)
+//   Rp region 1-0 f: 11- meets it, does not contain it; split on b:
+//     100 f  lies in E: dropped      110 f  in 1-0 and 11-  -> column {1-0, 11-}
 //
-// Algorithm: each cube of ON, for each of its outputs o, is a region r (an
-// input cube serving o alone) with the list of primes that serve o. A
-// region inside the don't-care set is dropped (one tautology, urp.h); one
-// that every prime meeting it contains is a leaf, and its column is that
-// list: a point of r outside DC is covered exactly by the primes that
-// contain r. Otherwise r is split in two on the input that most of the
-// primes meeting but not containing it bind, and each half keeps the primes
-// of r that meet it. Repeated columns (of one output) are kept once; the
-// search's column dominance removes the rest. Cost: a leaf is at worst one
-// minterm, so the worst case is 2^n leaves per ON cube and output; each node
-// costs O(primes · W) and one DC tautology. It is the minterm table's
-// columns merged wherever the primes cannot tell the points apart.
-// Invariants: a cover of ON by primes is exactly a choice of rows meeting
-// every column; columns are in the order they are found (deterministic).
+// Algorithm: E, the relatively essential primes (not covered by the other
+// primes and DC: one tautology each, urp.h), are each a column of their own.
+// Every other prime that E ∪ DC does not cover (the partially redundant ones,
+// Rp), for each of its outputs o, is a region r (its input cube serving o
+// alone). A region inside E ∪ DC is dropped (a tautology); one that every
+// Rp prime meeting it contains is a leaf, and its column is those primes:
+// a point of r outside E ∪ DC is covered exactly by them. Otherwise r is
+// split in two on the input that most of the primes meeting but not
+// containing it bind, each half keeping the primes that meet r. Repeated
+// columns are kept once; the search's dominance removes the rest. Cost:
+// a leaf is at worst one minterm, so 2^n leaves per prime and output at
+// worst; each node O(|Rp| · W) and one tautology. Invariants: a set of
+// primes covers ON within DC exactly when it meets every column; columns
+// are in the order found (deterministic).
 #pragma once
 
 #include <cstddef>
@@ -35,14 +37,11 @@ namespace qmsop {
 // The columns of the table over `primes` (rows by position).
 struct CareColumns {
     std::vector<std::vector<std::uint32_t>> rows;  // each column's primes, ascending
-    std::vector<std::uint32_t> output;             // each column's output
 };
 
-// The columns of covering ON outside DC by `primes` (which must be the
-// primes of ON ∪ DC, or any cubes whose union covers ON within ON ∪ DC);
+// The columns of covering ON outside DC by `primes`, the primes of ON ∪ DC;
 // nullopt once there are more than `maxColumns` or `deadline` expires.
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
-                                             const Cover& dc, std::size_t maxColumns,
-                                             Deadline& deadline);
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& dc,
+                                             std::size_t maxColumns, Deadline& deadline);
 
 }  // namespace qmsop

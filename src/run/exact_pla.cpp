@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "run/exact_pla.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "cube/care_regions.h"
 #include "cube/primes.h"
+#include "cube/urp.h"
 
 namespace qmsop {
 
@@ -74,34 +76,38 @@ std::vector<std::uint32_t> StartRows(const Cover& primes, const Cover& start)
     return rows;
 }
 
-// The chosen primes, each serving only the outputs of the columns it is the
-// first chosen row of.
-Cover SparseCover(const Cover& primes, const CareColumns& columns,
-                  const std::vector<std::uint32_t>& chosen)
+// The chosen primes, each serving only the outputs that the others and DC
+// do not already cover within it (in order; a cube keeps its last output).
+Cover SparseCover(const Cover& primes, const Cover& dc, const std::vector<std::uint32_t>& chosen)
 {
     const CubeShape& shape = primes.Shape();
-    std::vector<bool> isChosen(primes.Size(), false);
+    Cover all(shape);
     for (const std::uint32_t p : chosen) {
-        isChosen[p] = true;
+        all.Add(primes[p]);
     }
-    Cover cover(shape);
-    std::vector<std::size_t> position(primes.Size(), 0);
-    for (const std::uint32_t p : chosen) {
-        position[p] = cover.Size();
-        cover.Add(primes[p]);
-        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
-            cover[cover.Size() - 1][w] = 0;
-        }
-    }
-    for (std::size_t k = 0; k < columns.rows.size(); ++k) {
-        for (const std::uint32_t p : columns.rows[k]) {
-            if (isChosen[p]) {
-                SetOutput(shape, cover[position[p]], columns.output[k], true);
-                break;
+    const std::size_t size = all.Size();
+    all.Append(dc);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<std::uint64_t> part(shape.Words());
+    for (std::size_t c = 0; c < size; ++c) {
+        skip[c] = true;
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            if (!HasOutput(shape, all[c], o) || OutputCount(shape, all[c]) == 1) {
+                continue;
+            }
+            std::copy(all[c].begin(), all[c].end(), part.begin());
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                part[w] = 0;
+            }
+            SetOutput(shape, part, o, true);
+            if (CoversCube(all, part, skip)) {
+                SetOutput(shape, all[c], o, false);
             }
         }
+        skip[c] = false;
     }
-    return cover;
+    all.Resize(size);
+    return all;
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cov
         return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kPrimes : end, 0);
     }
     const std::optional<CareColumns> columns =
-        CareRegionColumns(*primes, on, dc, options.maxColumns, deadline);
+        CareRegionColumns(*primes, dc, options.maxColumns, deadline);
     if (!columns) {
         const ExactPlaEnd end = EndOf(deadline);
         return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kColumns : end,
@@ -141,7 +147,7 @@ ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cov
     result.primes = primes->Size();
     result.columns = columns->rows.size();
     result.exact = SolveExactCover(problem, StartRows(*primes, start), deadline);
-    result.cover = SparseCover(*primes, *columns, result.exact.rows);
+    result.cover = SparseCover(*primes, dc, result.exact.rows);
     result.end = result.exact.proven ? ExactPlaEnd::kNone : EndOf(deadline);
     result.certificate = CertificateLine(result.exact);
     return result;

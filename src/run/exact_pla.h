@@ -4,9 +4,9 @@
 // certificate, from cubes throughout.
 //
 //   primes      P = multi-output primes of ON ∪ DC     (cube/primes.h)
-//   columns     care regions of ON outside DC          (cube/care_regions.h)
+//   columns     E's, and care regions of the others     (cube/care_regions.h)
 //   search      SolveExactCover(rows P, columns, start = the heuristic cover mapped to P)
-//   sparse      each chosen prime keeps the outputs of the columns it is first to cover
+//   sparse      each chosen prime drops the outputs that the others and DC cover in it
 //
 //   minimum: 9 products, 31 literals (proven)
 //   best found: 30 products, 120 literals; no cover has fewer than 27 products (work limit reached)
