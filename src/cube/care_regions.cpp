@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cube/care_regions.h"
 
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -20,21 +21,35 @@ public:
     }
 
     // Splits `region` (serving one output) among `candidates`, a superset
-    // of the primes that meet it; false once over the budget.
-    bool Split(std::vector<std::uint64_t>& region, const std::vector<std::uint32_t>& candidates)
+    // of the primes that meet it, and `around`, a superset of the cubes of
+    // E ∪ DC that meet it; false once over the budget.
+    bool Split(std::vector<std::uint64_t>& region, const std::vector<std::uint32_t>& candidates,
+               const std::vector<std::uint32_t>& around)
     {
         if (deadline.Expired()) {
             return false;
         }
+        if (!visited.insert(region).second) {
+            return true;  // split already, from an earlier ON cube
+        }
+        if (visited.size() > 8 * maxColumns) {
+            return false;
+        }
         const CubeShape& shape = primes.Shape();
+        std::vector<std::uint32_t> inside;
+        for (const std::uint32_t c : around) {
+            if (Intersects(shape, covered[c], region)) {
+                inside.push_back(c);
+            }
+        }
+        if (!inside.empty() && CoversCube(Within(inside), region)) {
+            return true;
+        }
         std::vector<std::uint32_t> meeting;
         for (const std::uint32_t p : candidates) {
             if (Intersects(shape, primes[p], region)) {
                 meeting.push_back(p);
             }
-        }
-        if (!covered.Empty() && CoversCube(covered, region)) {
-            return true;
         }
         const std::optional<std::uint32_t> input = SplitInput(region, meeting);
         if (!input) {
@@ -46,7 +61,7 @@ public:
         }
         for (const unsigned part : {1u, 2u}) {
             SetInputPart(region, *input, part);
-            if (!Split(region, meeting)) {
+            if (!Split(region, meeting, inside)) {
                 return false;
             }
         }
@@ -57,6 +72,17 @@ public:
     CareColumns columns;
 
 private:
+    // The cubes of E ∪ DC at `indices`, as a cover.
+    Cover Within(const std::vector<std::uint32_t>& indices) const
+    {
+        Cover cover(covered.Shape());
+        cover.Reserve(indices.size());
+        for (const std::uint32_t c : indices) {
+            cover.Add(covered[c]);
+        }
+        return cover;
+    }
+
     // The free input of `region` that most of the primes meeting it without
     // containing it bind; nullopt when they all contain it.
     std::optional<std::uint32_t> SplitInput(const std::vector<std::uint64_t>& region,
@@ -93,14 +119,16 @@ private:
     const Cover& covered;  // E ∪ DC
     std::size_t maxColumns;
     Deadline& deadline;
-    std::set<std::vector<std::uint32_t>> seen;  // the region columns
+    std::set<std::vector<std::uint32_t>> seen;     // the region columns
+    std::set<std::vector<std::uint64_t>> visited;  // the regions split
     std::vector<std::uint32_t> counts;          // scratch of SplitInput
 };
 
 }  // namespace
 
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& dc,
-                                             std::size_t maxColumns, Deadline& deadline)
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
+                                             const Cover& dc, std::size_t maxColumns,
+                                             Deadline& deadline)
 {
     const CubeShape& shape = primes.Shape();
     // E: the primes that some care point needs alone, each its own column.
@@ -124,31 +152,31 @@ std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& d
     }
     // Rp: the primes that cover a point outside E ∪ DC, none alone.
     std::vector<std::vector<std::uint32_t>> serving(shape.NumOutputs());
-    std::vector<std::uint32_t> partial;
     for (std::uint32_t p = 0; p < primes.Size(); ++p) {
         if (essential[p] || CoversCube(covered, primes[p])) {
             continue;
         }
-        partial.push_back(p);
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
             if (HasOutput(shape, primes[p], o)) {
                 serving[o].push_back(p);
             }
         }
     }
+    std::vector<std::uint32_t> everything(covered.Size());
+    std::iota(everything.begin(), everything.end(), 0u);
     RegionSplitter splitter(primes, covered, maxColumns, deadline);
     splitter.columns = std::move(result);
-    for (const std::uint32_t p : partial) {
+    for (std::size_t c = 0; c < on.Size(); ++c) {
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
-            if (!HasOutput(shape, primes[p], o)) {
+            if (!HasOutput(shape, on[c], o) || IsEmptyCube(shape, on[c])) {
                 continue;
             }
-            std::vector<std::uint64_t> region(primes[p].begin(), primes[p].end());
+            std::vector<std::uint64_t> region(on[c].begin(), on[c].end());
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 region[w] = 0;
             }
             SetOutput(shape, region, o, true);
-            if (!splitter.Split(region, serving[o])) {
+            if (!splitter.Split(region, serving[o], everything)) {
                 return std::nullopt;
             }
         }

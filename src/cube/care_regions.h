@@ -5,21 +5,23 @@
 // the partially redundant primes; Rudell 1986).
 //
 //   primes 1-0 f, 11- f, -00 f   E = {-00}  (000 needs it alone)
-//   Rp region 1-0 f: 11- meets it, does not contain it; split on b:
-//     100 f  lies in E: dropped      110 f  in 1-0 and 11-  -> column {1-0, 11-}
+//   ON region 1-- f: 11- meets it, does not contain it; split on b:
+//     10- f  lies in E ∪ 1-0 ...     11- f  ...  -> columns of the Rp primes
 //
 // Algorithm: E, the relatively essential primes (not covered by the other
 // primes and DC: one tautology each, urp.h), are each a column of their own.
-// Every other prime that E ∪ DC does not cover (the partially redundant ones,
-// Rp), for each of its outputs o, is a region r (its input cube serving o
-// alone). A region inside E ∪ DC is dropped (a tautology); one that every
-// Rp prime meeting it contains is a leaf, and its column is those primes:
-// a point of r outside E ∪ DC is covered exactly by them. Otherwise r is
-// split in two on the input that most of the primes meeting but not
-// containing it bind, each half keeping the primes that meet r. Repeated
-// columns are kept once; the search's dominance removes the rest. Cost:
-// a leaf is at worst one minterm, so 2^n leaves per prime and output at
-// worst; each node O(|Rp| · W) and one tautology. Invariants: a set of
+// The others that E ∪ DC does not cover are the partially redundant ones,
+// Rp. Each cube of ON, for each of its outputs o, is a region r (its input
+// cube serving o alone). A region inside E ∪ DC is dropped (a tautology over
+// the cubes of E ∪ DC that meet it, handed down the recursion); one that
+// every Rp prime meeting it contains is a leaf, and its column is those
+// primes: a point of r outside E ∪ DC is covered exactly by them. Otherwise
+// r is split in two on the input that most of the primes meeting but not
+// containing it bind, each half keeping the primes and the E ∪ DC cubes that
+// meet r. A region met again (ON cubes overlap) is not split again, and
+// repeated columns are kept once; the search's dominance removes the rest. Cost: a leaf is at worst one minterm, so 2^n leaves per ON cube and
+// output at worst; each node O((|Rp| + |E ∪ DC|) · W) and one tautology.
+// Invariants: a set of
 // primes covers ON within DC exactly when it meets every column; columns
 // are in the order found (deterministic).
 #pragma once
@@ -40,8 +42,10 @@ struct CareColumns {
 };
 
 // The columns of covering ON outside DC by `primes`, the primes of ON ∪ DC;
-// nullopt once there are more than `maxColumns` or `deadline` expires.
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& dc,
-                                             std::size_t maxColumns, Deadline& deadline);
+// nullopt once there are more than `maxColumns` (or 8 · maxColumns regions)
+// or `deadline` expires.
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
+                                             const Cover& dc, std::size_t maxColumns,
+                                             Deadline& deadline);
 
 }  // namespace qmsop

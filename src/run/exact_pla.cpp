@@ -125,7 +125,7 @@ ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cov
         return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kPrimes : end, 0);
     }
     const std::optional<CareColumns> columns =
-        CareRegionColumns(*primes, dc, options.maxColumns, deadline);
+        CareRegionColumns(*primes, on, dc, options.maxColumns, deadline);
     if (!columns) {
         const ExactPlaEnd end = EndOf(deadline);
         return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kColumns : end,
