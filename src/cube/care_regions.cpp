@@ -32,7 +32,7 @@ public:
         if (!visited.insert(region).second) {
             return true;  // split already, from an earlier ON cube
         }
-        if (visited.size() > 8 * maxColumns) {
+        if (visited.size() > 2 * maxColumns) {
             return false;
         }
         const CubeShape& shape = primes.Shape();

@@ -63,6 +63,27 @@ Cover CofactorAt(const Cover& cover, std::uint32_t input, unsigned value)
     return out;
 }
 
+// The cover with its cubes in the order of their words, each once.
+Cover Sorted(const Cover& cover)
+{
+    std::vector<std::size_t> order(cover.Size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const CubeView x = cover[a];
+        const CubeView y = cover[b];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    });
+    Cover out(cover.Shape());
+    out.Reserve(cover.Size());
+    for (const std::size_t c : order) {
+        if (out.Empty() || !std::equal(cover[c].begin(), cover[c].end(),
+                                       out[out.Size() - 1].begin())) {
+            out.Add(cover[c]);
+        }
+    }
+    return out;
+}
+
 class PrimeMaker {
 public:
     PrimeMaker(std::size_t maxPrimes, Deadline& deadline)
@@ -96,16 +117,16 @@ public:
         if (!highPrimes) {
             return std::nullopt;
         }
-        Cover result(shape);
         // Where F is unate in x, the primes of one cofactor are implicants
         // of the other: they stand free in x, and there is no product term.
-        const bool binate = split.zeros != 0 && split.ones != 0;
-        Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
-        Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
-        if (binate && !AppendProducts(result, *lowPrimes, *highPrimes)) {
+        Cover result(shape);
+        if (split.zeros == 0 || split.ones == 0) {
+            Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
+            Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
+            RemoveContained(result);
+        } else if (!Merge(*lowPrimes, *highPrimes, split.input, result)) {
             return std::nullopt;
         }
-        RemoveContained(result);
         if (result.Size() > maxPrimes) {
             return std::nullopt;
         }
@@ -130,49 +151,59 @@ private:
         }
     }
 
-    // p ∩ q for every pair of the two lists that is not empty; false when
-    // they pass the budget before containment is removed.
-    bool AppendProducts(Cover& result, const Cover& low, const Cover& high) const
+    // The primes of x'·F_x' + x·F_x from those of the cofactors: x'p unless
+    // p lies in some q (then p ∩ q = p, free in x), x·q likewise, and the
+    // largest of the products p ∩ q (no x'p or x·q contains a cube free in
+    // x). The products are reduced by containment every 4 · maxPrimes, so
+    // their memory stays bounded; false once the reduced ones pass
+    // maxPrimes.
+    bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result) const
     {
         const CubeShape& shape = result.Shape();
+        std::vector<bool> lowInHigh(low.Size(), false);
+        std::vector<bool> highInLow(high.Size(), false);
+        Cover products(shape);
         std::vector<std::uint64_t> cube(shape.Words());
         for (std::size_t p = 0; p < low.Size(); ++p) {
             for (std::size_t q = 0; q < high.Size(); ++q) {
+                lowInHigh[p] = lowInHigh[p] || Contains(high[q], low[p]);
+                highInLow[q] = highInLow[q] || Contains(low[p], high[q]);
                 for (std::uint32_t w = 0; w < shape.Words(); ++w) {
                     cube[w] = low[p][w] & high[q][w];
                 }
                 if (!IsEmptyCube(shape, cube)) {
-                    result.Add(cube);
+                    products.Add(cube);
                 }
             }
-            if (result.Size() > 8 * maxPrimes) {
-                return false;
+            if (products.Size() > 4 * maxPrimes) {
+                products = Sorted(products);
+                RemoveContained(products);
+                if (products.Size() > maxPrimes) {
+                    return false;
+                }
             }
         }
+        products = Sorted(products);
+        RemoveContained(products);
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (!lowInHigh[p]) {
+                result.Add(low[p]);
+                SetInputPart(result[result.Size() - 1], input, 1);
+            }
+        }
+        for (std::size_t q = 0; q < high.Size(); ++q) {
+            if (!highInLow[q]) {
+                result.Add(high[q]);
+                SetInputPart(result[result.Size() - 1], input, 2);
+            }
+        }
+        result.Append(products);
         return true;
     }
 
     std::size_t maxPrimes;
     Deadline& deadline;
 };
-
-// The cover with its cubes in the order of their words.
-Cover Sorted(const Cover& cover)
-{
-    std::vector<std::size_t> order(cover.Size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const CubeView x = cover[a];
-        const CubeView y = cover[b];
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
-    });
-    Cover out(cover.Shape());
-    out.Reserve(cover.Size());
-    for (const std::size_t c : order) {
-        out.Add(cover[c]);
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -37,7 +37,7 @@ struct ExactPlaOptions {
     std::uint64_t workLimit = 0;     // search nodes; 0: none
     const StopFlag* stop = nullptr;  // must outlive the run
     std::size_t maxPrimes = 50000;
-    std::size_t maxColumns = 1000000;
+    std::size_t maxColumns = 500000;
 };
 
 // What ended the budget before a result was proven.
