@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cube/care_regions.h"
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -39,23 +40,30 @@ public:
         std::vector<std::uint32_t> inside;
         for (const std::uint32_t c : around) {
             if (Intersects(shape, covered[c], region)) {
+                if (Contains(covered[c], region)) {
+                    return true;
+                }
                 inside.push_back(c);
             }
         }
-        if (!inside.empty() && CoversCube(Within(inside), region)) {
-            return true;
-        }
         std::vector<std::uint32_t> meeting;
+        std::vector<std::uint32_t> containing;
         for (const std::uint32_t p : candidates) {
             if (Intersects(shape, primes[p], region)) {
                 meeting.push_back(p);
+                if (Contains(primes[p], region)) {
+                    containing.push_back(p);
+                }
             }
         }
-        const std::optional<std::uint32_t> input = SplitInput(region, meeting);
-        if (!input) {
-            QMSOP_ASSERT(!meeting.empty());
-            if (seen.insert(meeting).second) {
-                columns.rows.push_back(std::move(meeting));
+        const std::optional<std::uint32_t> input = BinateInput(region, meeting, inside);
+        if (input && containing.size() == meeting.size() && CoversCube(Within(inside), region)) {
+            return true;
+        }
+        if (!input || containing.size() == meeting.size()) {
+            QMSOP_ASSERT(!containing.empty());
+            if (seen.insert(containing).second) {
+                columns.rows.push_back(std::move(containing));
             }
             return columns.rows.size() <= maxColumns;
         }
@@ -83,32 +91,36 @@ private:
         return cover;
     }
 
-    // The free input of `region` that most of the primes meeting it without
-    // containing it bind; nullopt when they all contain it.
-    std::optional<std::uint32_t> SplitInput(const std::vector<std::uint64_t>& region,
-                                            const std::vector<std::uint32_t>& meeting)
+    // The free input of `region` on which the cubes of `meeting` (primes)
+    // and `inside` (of E ∪ DC) ask both values, the most of each; nullopt
+    // when they are unate within the region.
+    std::optional<std::uint32_t> BinateInput(const std::vector<std::uint64_t>& region,
+                                             const std::vector<std::uint32_t>& meeting,
+                                             const std::vector<std::uint32_t>& inside)
     {
         const CubeShape& shape = primes.Shape();
-        counts.assign(shape.NumInputs(), 0);
-        bool any = false;
-        for (const std::uint32_t p : meeting) {
-            const CubeView prime = primes[p];
-            if (Contains(prime, region)) {
-                continue;
-            }
-            any = true;
+        zeros.assign(shape.NumInputs(), 0);
+        ones.assign(shape.NumInputs(), 0);
+        const auto count = [&](CubeView cube) {
             for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-                if (InputPart(region, i) == 3 && InputPart(prime, i) != 3) {
-                    ++counts[i];
-                }
+                const unsigned part = InputPart(cube, i);
+                zeros[i] += part == 1 ? 1 : 0;
+                ones[i] += part == 2 ? 1 : 0;
             }
+        };
+        for (const std::uint32_t p : meeting) {
+            count(primes[p]);
         }
-        if (!any) {
-            return std::nullopt;
+        for (const std::uint32_t c : inside) {
+            count(covered[c]);
         }
-        std::uint32_t best = 0;
-        for (std::uint32_t i = 1; i < shape.NumInputs(); ++i) {
-            if (counts[i] > counts[best]) {
+        std::optional<std::uint32_t> best;
+        const auto key = [&](std::uint32_t i) {
+            return std::pair(std::min(zeros[i], ones[i]), zeros[i] + ones[i]);
+        };
+        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+            if (InputPart(region, i) == 3 && zeros[i] != 0 && ones[i] != 0 &&
+                (!best || key(i) > key(*best))) {
                 best = i;
             }
         }
@@ -121,7 +133,8 @@ private:
     Deadline& deadline;
     std::set<std::vector<std::uint32_t>> seen;     // the region columns
     std::set<std::vector<std::uint64_t>> visited;  // the regions split
-    std::vector<std::uint32_t> counts;          // scratch of SplitInput
+    std::vector<std::uint32_t> zeros;  // scratch of BinateInput
+    std::vector<std::uint32_t> ones;
 };
 
 }  // namespace

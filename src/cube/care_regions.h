@@ -12,16 +12,21 @@
 // primes and DC: one tautology each, urp.h), are each a column of their own.
 // The others that E ∪ DC does not cover are the partially redundant ones,
 // Rp. Each cube of ON, for each of its outputs o, is a region r (its input
-// cube serving o alone). A region inside E ∪ DC is dropped (a tautology over
-// the cubes of E ∪ DC that meet it, handed down the recursion); one that
-// every Rp prime meeting it contains is a leaf, and its column is those
-// primes: a point of r outside E ∪ DC is covered exactly by them. Otherwise
-// r is split in two on the input that most of the primes meeting but not
-// containing it bind, each half keeping the primes and the E ∪ DC cubes that
-// meet r. A region met again (ON cubes overlap) is not split again, and
-// repeated columns are kept once; the search's dominance removes the rest. Cost: a leaf is at worst one minterm, so 2^n leaves per ON cube and
-// output at worst; each node O((|Rp| + |E ∪ DC|) · W) and one tautology.
-// Invariants: a set of
+// cube serving o alone), split recursively as the unate recursive paradigm
+// splits a tautology check, over the Rp primes and the E ∪ DC cubes that
+// meet r, handed down the recursion:
+//   - a cube of E ∪ DC contains r: r is covered, dropped;
+//   - the cubes are unate within r: the point of r that binds against every
+//     binding cube is met only by the cubes that contain r, and every other
+//     point of r outside E ∪ DC by those too, so one column holds for r: the
+//     Rp primes that contain r;
+//   - every Rp prime meeting r contains r: that column, unless E ∪ DC
+//     covers r (one tautology, urp.h);
+//   - else r is split on the most binate input.
+// A region met again (ON cubes overlap) is not split again, and repeated
+// columns are kept once; the search's dominance removes the rest. Cost: a
+// leaf is at worst one minterm, so 2^n leaves per ON cube and output at
+// worst; each node O((|Rp| + |E ∪ DC|) · W). // Invariants: a set of
 // primes covers ON within DC exactly when it meets every column; columns
 // are in the order found (deterministic).
 #pragma once
