@@ -87,9 +87,9 @@ struct ExactCoverResult {
     // The budget ended first (the time, the nodes or a stop) and the result
     // is not proven.
     bool timeLimitReached = false;
-    bool stopped = false;     // the budget ended by the stop flag
+    bool stopped = false;           // the budget ended by the stop flag
     bool workLimitReached = false;  // the budget ended by its node count
-    std::uint64_t nodes = 0;  // search nodes visited
+    std::uint64_t nodes = 0;        // search nodes visited
     // The cyclic core of the products stage: rows and columns left after the
     // root's reductions.
     std::uint32_t coreRows = 0;
@@ -119,7 +119,7 @@ struct ExactCoverOptions {
     // The work limit in search nodes (0: none); with a time limit too, the
     // first to end wins. A search ended by it is the same on every machine.
     std::uint64_t nodeLimit = 0;
-    bool linearProgram = true;       // false: the subgradient bound, not CLP's LP
+    bool linearProgram = true;  // false: the subgradient bound, not CLP's LP
     // Stops the search once nonzero (e.g. set by a signal handler); nullptr:
     // none. Must outlive the search.
     const StopFlag* stop = nullptr;

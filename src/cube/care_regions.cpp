@@ -133,15 +133,14 @@ private:
     Deadline& deadline;
     std::set<std::vector<std::uint32_t>> seen;     // the region columns
     std::set<std::vector<std::uint64_t>> visited;  // the regions split
-    std::vector<std::uint32_t> zeros;  // scratch of BinateInput
+    std::vector<std::uint32_t> zeros;              // scratch of BinateInput
     std::vector<std::uint32_t> ones;
 };
 
 }  // namespace
 
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
-                                             const Cover& dc, std::size_t maxColumns,
-                                             Deadline& deadline)
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on, const Cover& dc,
+                                             std::size_t maxColumns, Deadline& deadline)
 {
     const CubeShape& shape = primes.Shape();
     // E: the primes that some care point needs alone, each its own column.

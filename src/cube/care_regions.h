@@ -49,8 +49,7 @@ struct CareColumns {
 // The columns of covering ON outside DC by `primes`, the primes of ON ∪ DC;
 // nullopt once there are more than `maxColumns` (or 2 · maxColumns regions)
 // or `deadline` expires.
-std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on,
-                                             const Cover& dc, std::size_t maxColumns,
-                                             Deadline& deadline);
+std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on, const Cover& dc,
+                                             std::size_t maxColumns, Deadline& deadline);
 
 }  // namespace qmsop

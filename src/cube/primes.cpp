@@ -76,8 +76,8 @@ Cover Sorted(const Cover& cover)
     Cover out(cover.Shape());
     out.Reserve(cover.Size());
     for (const std::size_t c : order) {
-        if (out.Empty() || !std::equal(cover[c].begin(), cover[c].end(),
-                                       out[out.Size() - 1].begin())) {
+        if (out.Empty() ||
+            !std::equal(cover[c].begin(), cover[c].end(), out[out.Size() - 1].begin())) {
             out.Add(cover[c]);
         }
     }
@@ -86,8 +86,7 @@ Cover Sorted(const Cover& cover)
 
 class PrimeMaker {
 public:
-    PrimeMaker(std::size_t maxPrimes, Deadline& deadline)
-        : maxPrimes(maxPrimes), deadline(deadline)
+    PrimeMaker(std::size_t maxPrimes, Deadline& deadline) : maxPrimes(maxPrimes), deadline(deadline)
     {
     }
 
