@@ -392,6 +392,28 @@ TEST(ExactPla, WorkLimitIsDeterministicAndNamed)
     EXPECT_EQ(RunText(pla, options), RunText(pla, options));
 }
 
+// The work limit of one function's exact cover: the same certificate words;
+// unbudgeted, the certificate is today's.
+TEST(ExactPla, WorkLimitOfOneFunction)
+{
+    const std::string cyclic = "f(a,b,c) = m(0,1,2,5,6,7)\n";
+    RunOptions options;
+    options.cover = CoverMode::kExact;
+    options.resultOnly = true;
+    options.workLimit = 1;
+    std::istringstream in(cyclic);
+    std::ostringstream out;
+    ASSERT_EQ(qmsop::Run(in, out, options), RunStatus::kAccepted);
+    EXPECT_TRUE(out.str().ends_with(
+        "best found: 3 products, 6 literals; no lower bound was reached (work limit reached)\n"))
+        << out.str();
+    options.workLimit = 0;
+    std::istringstream again(cyclic);
+    std::ostringstream full;
+    ASSERT_EQ(qmsop::Run(again, full, options), RunStatus::kAccepted);
+    EXPECT_TRUE(full.str().ends_with("minimum: 3 products, 6 literals (proven)\n")) << full.str();
+}
+
 // --work-limit on the command line: a count, and a warning without --exact.
 TEST(ExactPla, WorkLimitOption)
 {
