@@ -17,6 +17,7 @@ struct Split {
     std::size_t zeros = 0;
     std::size_t ones = 0;
     bool found = false;
+    bool binate = false;
 };
 
 Split ChooseInput(const Cover& cover)
@@ -41,11 +42,25 @@ Split ChooseInput(const Cover& cover)
         const bool binate = zeros[i] != 0 && ones[i] != 0;
         if (!best.found || (binate && !bestBinate) ||
             (binate == bestBinate && bound > best.zeros + best.ones)) {
-            best = {i, zeros[i], ones[i], true};
+            best = {i, zeros[i], ones[i], true, binate};
             bestBinate = binate;
         }
     }
     return best;
+}
+
+// True when every cube of `cover` serves the same outputs.
+bool SameOutputs(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    for (std::size_t c = 1; c < cover.Size(); ++c) {
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            if (cover[c][w] != cover[0][w]) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The cubes of `cover` that admit `value` (1: x = 0, 2: x = 1) at `input`,
@@ -104,6 +119,12 @@ public:
         if (!split.found) {
             return Union(cover);
         }
+        if (!split.binate) {
+            if (SameOutputs(cover)) {
+                return cover;  // unate, one output part: its largest cubes
+            }
+            return SplitOutputs(cover);
+        }
         Cover low = CofactorAt(cover, split.input, 1);
         Cover high = CofactorAt(cover, split.input, 2);
         RemoveContained(low);
@@ -133,6 +154,90 @@ public:
     }
 
 private:
+    // The primes of a cover unate in every input by the same paradigm on the
+    // output part: A = {o} for the output o that most cubes, but not all,
+    // serve; the cofactor on A keeps the cubes serving o with every output
+    // raised, the one on its complement the cubes serving another output
+    // with o raised; the merge takes each cofactor's primes within its half
+    // and the products of the two, and drops the contained ones.
+    std::optional<Cover> SplitOutputs(const Cover& cover)
+    {
+        const CubeShape& shape = cover.Shape();
+        std::vector<std::size_t> serving(shape.NumOutputs(), 0);
+        for (std::size_t c = 0; c < cover.Size(); ++c) {
+            for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+                serving[o] += HasOutput(shape, cover[c], o) ? 1 : 0;
+            }
+        }
+        std::uint32_t split = 0;
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            const bool candidate = serving[o] < cover.Size();
+            if (candidate && (serving[split] == cover.Size() || serving[o] > serving[split])) {
+                split = o;
+            }
+        }
+        Cover inside(shape);
+        Cover outside(shape);
+        for (std::size_t c = 0; c < cover.Size(); ++c) {
+            if (HasOutput(shape, cover[c], split)) {
+                inside.Add(cover[c]);
+                for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                    inside[inside.Size() - 1][w] = shape.FullWord(w);
+                }
+            }
+            if (OutputCount(shape, cover[c]) > (HasOutput(shape, cover[c], split) ? 1u : 0u)) {
+                outside.Add(cover[c]);
+                SetOutput(shape, outside[outside.Size() - 1], split, true);
+            }
+        }
+        RemoveContained(inside);
+        RemoveContained(outside);
+        std::optional<Cover> insidePrimes = Of(inside);
+        if (!insidePrimes) {
+            return std::nullopt;
+        }
+        std::optional<Cover> outsidePrimes = Of(outside);
+        if (!outsidePrimes) {
+            return std::nullopt;
+        }
+        Cover result(shape);
+        std::vector<std::uint64_t> cube(shape.Words());
+        for (std::size_t p = 0; p < insidePrimes->Size(); ++p) {
+            result.Add((*insidePrimes)[p]);
+            CubeRef added = result[result.Size() - 1];
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                added[w] = 0;
+            }
+            SetOutput(shape, added, split, true);
+        }
+        for (std::size_t q = 0; q < outsidePrimes->Size(); ++q) {
+            std::copy((*outsidePrimes)[q].begin(), (*outsidePrimes)[q].end(), cube.begin());
+            SetOutput(shape, cube, split, false);
+            if (!IsEmptyCube(shape, cube)) {
+                result.Add(cube);
+            }
+        }
+        for (std::size_t p = 0; p < insidePrimes->Size(); ++p) {
+            for (std::size_t q = 0; q < outsidePrimes->Size(); ++q) {
+                for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+                    cube[w] = (*insidePrimes)[p][w] & (*outsidePrimes)[q][w];
+                }
+                if (!IsEmptyCube(shape, cube)) {
+                    result.Add(cube);
+                }
+            }
+            if (result.Size() > 8 * maxPrimes) {
+                return std::nullopt;
+            }
+        }
+        result = Sorted(result);
+        RemoveContained(result);
+        if (result.Size() > maxPrimes) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
     // The one prime of cubes that bind no input.
     static Cover Union(const Cover& cover)
     {

@@ -17,8 +17,10 @@
 //
 // since F = x'F_x' + xF_x + F_x'F_x and every prime of a product is the
 // intersection of a prime of each factor; where F is unate in x the product
-// term is P(F_x') itself. Leaves: no cube, one cube, or cubes that bind no
-// input (one prime: every input free, the union of the outputs). max()
+// term is P(F_x') itself. Leaves: no cube, one cube, cubes that bind no
+// input (one prime: every input free, the union of the outputs), or a cover
+// unate in every input whose cubes serve the same outputs (its cubes, none
+// contained in another, are its primes). max()
 // drops contained cubes (O(k^2 W) for k cubes). Cost: exponential in the
 // worst case (a function can have 3^n/n primes); the budget bounds it.
 // Invariants: the result holds every prime of F exactly once and nothing
