@@ -137,6 +137,46 @@ private:
     std::vector<std::uint32_t> ones;
 };
 
+// The columns that contain no other column, in their order: a row set that
+// meets a column meets every column containing it. Tested smallest first
+// against the ones kept, through a bitset of the column's rows:
+// O(columns · kept · size).
+std::vector<std::vector<std::uint32_t>> MinimalColumns(
+    std::vector<std::vector<std::uint32_t>> columns, std::size_t numRows)
+{
+    std::vector<std::size_t> order(columns.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return columns[a].size() < columns[b].size();
+    });
+    std::vector<bool> inColumn(numRows, false);
+    std::vector<std::size_t> kept;
+    std::vector<bool> keep(columns.size(), false);
+    for (const std::size_t k : order) {
+        for (const std::uint32_t r : columns[k]) {
+            inColumn[r] = true;
+        }
+        const bool dominated = std::any_of(kept.begin(), kept.end(), [&](std::size_t j) {
+            return std::all_of(columns[j].begin(), columns[j].end(),
+                               [&](std::uint32_t r) { return inColumn[r]; });
+        });
+        for (const std::uint32_t r : columns[k]) {
+            inColumn[r] = false;
+        }
+        if (!dominated) {
+            kept.push_back(k);
+            keep[k] = true;
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> minimal;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (keep[k]) {
+            minimal.push_back(std::move(columns[k]));
+        }
+    }
+    return minimal;
+}
+
 }  // namespace
 
 std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on, const Cover& dc,
@@ -193,7 +233,9 @@ std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& o
             }
         }
     }
-    return std::move(splitter.columns);
+    CareColumns minimal;
+    minimal.rows = MinimalColumns(std::move(splitter.columns.rows), primes.Size());
+    return minimal;
 }
 
 }  // namespace qmsop

@@ -23,8 +23,8 @@
 //   - every Rp prime meeting r contains r: that column, unless E ∪ DC
 //     covers r (one tautology, urp.h);
 //   - else r is split on the most binate input.
-// A region met again (ON cubes overlap) is not split again, and repeated
-// columns are kept once; the search's dominance removes the rest. Cost: a
+// A region met again (ON cubes overlap) is not split again; repeated columns
+// and columns that contain another are dropped (O(columns · kept · size)). Cost: a
 // leaf is at worst one minterm, so 2^n leaves per ON cube and output at
 // worst; each node O((|Rp| + |E ∪ DC|) · W). // Invariants: a set of
 // primes covers ON within DC exactly when it meets every column; columns
