@@ -353,7 +353,10 @@ RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& 
     start = Clock::now();
     const PlaCovers& covers = *pla.covers;
     MinimizeStats figures;
-    std::optional<Cover> cover = Minimize(covers.on, covers.dc, {}, &figures);
+    // --exact needs only a start for its search: one pass of the heuristic.
+    MinimizeParams params;
+    params.passes = options.cover == CoverMode::kExact ? 1 : params.passes;
+    std::optional<Cover> cover = Minimize(covers.on, covers.dc, params, &figures);
     stats.functions += pla.numOutputs;
     MultiOutputAnswer answer = Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
     if (options.cover == CoverMode::kExact) {
