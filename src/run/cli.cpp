@@ -483,9 +483,9 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          fewest literals, and state whether it is proven minimal
       --time-limit=SECONDS  search budget of --exact, a decimal number
                          (default 10; 0: none)
-      --work-limit=NODES  search budget of --exact in search nodes, the same
-                         on every machine (default 0: none); with
-                         --time-limit the first to end wins
+      --work-limit=NODES  search budget of --exact in search nodes (default
+                         0: none); with --time-limit the first to end wins,
+                         so with --time-limit=0 the same on every machine
   -f, --format=FORMAT    text (default), json, pla, verilog, latex (a LaTeX
                          fragment: the working as tables) or markdown
                          (GitHub-flavoured Markdown tables)
