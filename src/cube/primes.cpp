@@ -226,7 +226,7 @@ private:
                     result.Add(cube);
                 }
             }
-            if (result.Size() > 8 * maxPrimes) {
+            if (result.Size() > 8 * maxPrimes || deadline.Expired()) {
                 return std::nullopt;
             }
         }
@@ -260,8 +260,8 @@ private:
     // largest of the products p ∩ q (no x'p or x·q contains a cube free in
     // x). The products are reduced by containment every 4 · maxPrimes, so
     // their memory stays bounded; false once the reduced ones pass
-    // maxPrimes.
-    bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result) const
+    // maxPrimes or the deadline expires.
+    bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result)
     {
         const CubeShape& shape = result.Shape();
         std::vector<bool> lowInHigh(low.Size(), false);
@@ -278,6 +278,9 @@ private:
                 if (!IsEmptyCube(shape, cube)) {
                     products.Add(cube);
                 }
+            }
+            if (deadline.Expired()) {
+                return false;
             }
             if (products.Size() > 4 * maxPrimes) {
                 products = Sorted(products);
