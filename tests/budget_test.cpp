@@ -317,7 +317,7 @@ TEST(Budget, CertificatesSayWhatWasReached)
     const std::vector<Case> cases = {
         {"budget ends before the first bound", SolveWith(cyclic, oneNode),
          qmsop::CoverTerm::kProduct,
-         "best found: 3 products, 6 literals; no lower bound was reached (time limit reached)"},
+         "best found: 3 products, 6 literals; no lower bound was reached (work limit reached)"},
         {"stop flag raised before the search", SolveWith(cyclic, stopped),
          qmsop::CoverTerm::kProduct,
          "best found: 3 products, 6 literals; no lower bound was reached (interrupted)"},

@@ -414,7 +414,7 @@ TEST(ExactCover, NodeBudgetGivesAValidCoverAndAnHonestBound)
         CheckInvariants(solved.problem, solved.exact, solved.greedy, minimum);
         EXPECT_LE(solved.exact.nodes, nodes);
         const std::string line = qmsop::CertificateLine(solved.exact);
-        EXPECT_EQ(solved.exact.timeLimitReached, line.ends_with(" (time limit reached)")) << line;
+        EXPECT_EQ(solved.exact.timeLimitReached, line.ends_with(" (work limit reached)")) << line;
         stopped = stopped || solved.exact.timeLimitReached;
     }
     EXPECT_TRUE(stopped);

@@ -189,6 +189,7 @@ ExactCoverResult SolveExactCover(const CoverProblem& problem, std::span<const st
     result.proven = result.productsProven && result.literalBound == result.literals;
     result.timeLimitReached = deadline.Expired() && !result.proven;
     result.stopped = deadline.Stopped() && !result.proven;
+    result.workLimitReached = deadline.EndedBy() == BudgetEnd::kWork && !result.proven;
     result.nodes = deadline.nodes();
     QMSOP_ASSERT(CoversEveryCoverableColumn(problem, result.rows));
     return result;
@@ -226,10 +227,7 @@ CoverProblem CoverProblemOf(const McCluskey& chart)
 CoverSelector ExactCoverSelector(const ExactCoverOptions& options, ExactCoverResult* result)
 {
     return [options, result](const McCluskey& chart, std::vector<std::uint32_t> greedy) {
-        Deadline deadline = options.nodeLimit != 0 ? Deadline::AfterNodes(options.nodeLimit)
-                            : options.timeLimitSeconds > 0
-                                ? Deadline::AfterSeconds(options.timeLimitSeconds)
-                                : Deadline();
+        Deadline deadline = Deadline::Within(options.timeLimitSeconds, options.nodeLimit);
         deadline.SetStop(options.stop);
         // A repeated product is one row (the greedy's, if it has one): the
         // others cover nothing.
@@ -273,7 +271,9 @@ std::string CertificateLine(const ExactCoverResult& result, CoverTerm term)
         text += "; no cover has fewer than ";
         AppendCount(text, result.productBound, noun);
     }
-    text += result.stopped ? " (interrupted)" : " (time limit reached)";
+    text += result.stopped            ? " (interrupted)"
+            : result.workLimitReached ? " (work limit reached)"
+                                      : " (time limit reached)";
     return text;
 }
 

@@ -90,8 +90,9 @@ struct ExactCoverResult {
     // The budget ended first (the time, the nodes or a stop) and the result
     // is not proven.
     bool timeLimitReached = false;
-    bool stopped = false;     // the budget ended by the stop flag
-    std::uint64_t nodes = 0;  // search nodes visited
+    bool stopped = false;           // the budget ended by the stop flag
+    bool workLimitReached = false;  // the budget ended by its node count
+    std::uint64_t nodes = 0;        // search nodes visited
     // The cyclic core of the products stage: rows and columns left after the
     // root's reductions.
     std::uint32_t coreRows = 0;
@@ -118,8 +119,10 @@ CoverProblem CoverProblemOf(const McCluskey& chart);
 // The knobs of the exact cover.
 struct ExactCoverOptions {
     double timeLimitSeconds = 10.0;  // <= 0: no limit
-    std::uint64_t nodeLimit = 0;     // 0: none; else it replaces the time limit (tests)
-    bool linearProgram = true;       // false: the subgradient bound, not CLP's LP
+    // The work limit in search nodes (0: none); with a time limit too, the
+    // first to end wins. A search ended by it is the same on every machine.
+    std::uint64_t nodeLimit = 0;
+    bool linearProgram = true;  // false: the subgradient bound, not CLP's LP
     // Stops the search once nonzero (e.g. set by a signal handler); nullptr:
     // none. Must outlive the search.
     const StopFlag* stop = nullptr;
@@ -143,6 +146,8 @@ enum class CoverTerm : std::uint8_t { kProduct, kSum };
 //   best found: 152 products, 1040 literals; no cover has fewer than 131 products (time
 //     limit reached)
 //   best found: 3 products, 7 literals; no lower bound was reached (interrupted)
+//   best found: 9 products, 30 literals; no cover has fewer than 8 products (work
+//     limit reached)
 // (each on one line); with CoverTerm::kSum "sums" in place of "products".
 std::string CertificateLine(const ExactCoverResult& result, CoverTerm term = CoverTerm::kProduct);
 

@@ -31,6 +31,15 @@ Deadline Deadline::AfterNodes(std::uint64_t nodes)
     return deadline;
 }
 
+Deadline Deadline::Within(double seconds, std::uint64_t nodes)
+{
+    Deadline deadline = seconds > 0 ? AfterSeconds(seconds) : Deadline();
+    if (nodes != 0) {
+        deadline.nodeLimit_ = nodes;
+    }
+    return deadline;
+}
+
 bool Deadline::Tick()
 {
     if (!Expired()) {
@@ -56,8 +65,13 @@ bool Deadline::Expired()
     if (stop_ != nullptr && stop_->load(std::memory_order_relaxed) != 0) {
         stopped_ = true;
         expired_ = true;
-    } else if (nodes_ >= nodeLimit_ || (end_ && std::chrono::steady_clock::now() >= *end_)) {
+        ended_ = BudgetEnd::kStop;
+    } else if (nodes_ >= nodeLimit_) {
         expired_ = true;
+        ended_ = BudgetEnd::kWork;
+    } else if (end_ && std::chrono::steady_clock::now() >= *end_) {
+        expired_ = true;
+        ended_ = BudgetEnd::kTime;
     }
     return expired_;
 }

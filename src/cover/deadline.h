@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Deadline: the budget of an exact search, a wall-clock end, a count of
-// nodes, a stop flag raised from outside (a signal), or none.
+// nodes (the deterministic work limit), a stop flag raised from outside (a
+// signal), any of them together (the first to end wins), or none.
 //
 //   Deadline deadline = Deadline::AfterSeconds(10);
 //   deadline.SetStop(&stopFlag);      // e.g. raised by a SIGINT handler
@@ -25,6 +26,9 @@ namespace qmsop {
 using StopFlag = std::atomic<int>;
 static_assert(StopFlag::is_always_lock_free);
 
+// What ended a budget.
+enum class BudgetEnd : std::uint8_t { kNone, kTime, kWork, kStop };
+
 // The budget of a search.
 class Deadline {
 public:
@@ -35,6 +39,9 @@ public:
     static Deadline AfterSeconds(double seconds);
     // Expires when the search has visited `nodes` nodes (for tests: no clock).
     static Deadline AfterNodes(std::uint64_t nodes);
+    // Expires after `seconds` (<= 0: no time limit) or `nodes` nodes (0: no
+    // count), whichever ends first.
+    static Deadline Within(double seconds, std::uint64_t nodes);
 
     // Also expires once `*stop` is nonzero (nullptr: no flag). The flag must
     // outlive the deadline.
@@ -46,6 +53,8 @@ public:
     bool Expired();
     // True when the budget ended by the stop flag.
     bool Stopped() const { return stopped_; }
+    // What ended the budget; kNone while it runs.
+    BudgetEnd EndedBy() const { return ended_; }
     std::uint64_t nodes() const { return nodes_; }
     // Seconds until the wall-clock end (0 once past it); nullopt without one.
     std::optional<double> SecondsLeft() const;
@@ -57,6 +66,7 @@ private:
     const StopFlag* stop_ = nullptr;
     bool expired_ = false;
     bool stopped_ = false;
+    BudgetEnd ended_ = BudgetEnd::kNone;
 };
 
 }  // namespace qmsop

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,25 @@
 
 namespace qmsop {
 
+// What the exact cover (--exact) proved about the cover, written after it:
+// a text line, a "# " comment before a PLA's .e, a JSON "certificate".
+struct SharedCertificate {
+    std::uint64_t products = 0;
+    std::uint64_t literals = 0;
+    std::uint64_t lowerBound = 0;  // no cover has fewer products
+    bool proven = false;
+    bool timeLimitReached = false;  // a budget ended the search (see `budget`)
+    // What ended it: "time", "work", "interrupt", "primes", "columns"; empty
+    // when nothing did.
+    std::string budget;
+    std::string text;  // "minimum: 9 products, 31 literals (proven)"
+};
+
 struct SharedCover {
     std::vector<std::string> inputs;   // the first is the most significant bit
     std::vector<std::string> outputs;  // in the file's order
     Cover cover{CubeShape{}};
+    std::optional<SharedCertificate> certificate;  // with --exact
 };
 
 // The products of output `o`, as positions in the cover, in order. O(size).

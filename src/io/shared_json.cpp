@@ -105,6 +105,32 @@ void Products(Writer& json, const SharedCover& shared, bool accepted)
     json.EndObject();
 }
 
+// The exact cover's certificate, the single function's keys and "budget".
+void Certificate(Writer& json, const SharedCertificate& certificate)
+{
+    JsonKey(json, "certificate");
+    json.StartObject();
+    JsonKey(json, "products");
+    json.Uint64(certificate.products);
+    JsonKey(json, "literals");
+    json.Uint64(certificate.literals);
+    JsonKey(json, "lowerBound");
+    json.Uint64(certificate.lowerBound);
+    JsonKey(json, "proven");
+    json.Bool(certificate.proven);
+    JsonKey(json, "timeLimitReached");
+    json.Bool(certificate.timeLimitReached);
+    JsonKey(json, "budget");
+    if (certificate.budget.empty()) {
+        json.Null();
+    } else {
+        JsonText(json, certificate.budget);
+    }
+    JsonKey(json, "text");
+    JsonText(json, certificate.text);
+    json.EndObject();
+}
+
 }  // namespace
 
 void WriteSharedJson(std::ostream& out, const SharedCover& shared, const SharedJsonContext& context)
@@ -141,6 +167,9 @@ void WriteSharedJson(std::ostream& out, const SharedCover& shared, const SharedJ
     json.EndArray();
     Outputs(json, shared, accepted);
     Products(json, shared, accepted);
+    if (accepted && shared.certificate) {
+        Certificate(json, *shared.certificate);
+    }
     JsonKey(json, "verified");
     json.Bool(accepted && context.verified);
     json.EndObject();

@@ -11,6 +11,9 @@
 //    "products":[{"cube":"11-","text":"ab","literals":2,"outputs":[0,1]},...],
 //    "count":{"products":3,"literals":4},"verified":true}
 //
+// With --exact a "certificate" follows "count": {"products":3,"literals":4,
+// "lowerBound":3,"proven":true,"timeLimitReached":false,"budget":null,
+// "text":"minimum: 3 products, 4 literals (proven)"}.
 // A product's "outputs" are indices into "outputs"; an output's "products"
 // indices into "products". A refused input writes accepted false, its
 // refusal and empty lists. Strings are written as valid UTF-8. Memory: the

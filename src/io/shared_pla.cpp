@@ -79,6 +79,10 @@ void WriteSharedPla(std::ostream& out, const SharedCover& shared, PlaType type, 
     if (type.off) {
         WriteRows(writer, off, '0', '~');
     }
+    if (shared.certificate) {
+        text += "# " + shared.certificate->text;
+        writer.EndLine();
+    }
     text += ".e";
     writer.EndLine();
 }

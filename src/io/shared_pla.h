@@ -16,6 +16,8 @@
 // Output values: '1' the row is in the output's ON-set (a product of the
 // cover), '-' in its don't-care set, '0' in its off-set, '~' none of them;
 // a type-f document writes '0' for "not served", as every reader takes it.
+// The certificate of an exact cover (--exact) is a comment line before .e:
+// "# minimum: 3 products, 4 literals (proven)".
 // Cost: linear in the rows written.
 #pragma once
 

@@ -35,11 +35,8 @@ void WriteSharedText(std::ostream& out, const SharedCover& shared, bool resultOn
         }
         writer.EndLine();
     }
-    if (resultOnly) {
-        return;
-    }
     const CubeShape& shape = shared.cover.Shape();
-    for (const std::size_t c : SharedProducts(shared)) {
+    for (const std::size_t c : resultOnly ? std::vector<std::size_t>{} : SharedProducts(shared)) {
         text += "shared product ";
         AppendSharedProduct(text, shared, c);
         text += ':';
@@ -51,6 +48,10 @@ void WriteSharedText(std::ostream& out, const SharedCover& shared, bool resultOn
                 between = ", ";
             }
         }
+        writer.EndLine();
+    }
+    if (shared.certificate) {
+        text += shared.certificate->text;
         writer.EndLine();
     }
 }

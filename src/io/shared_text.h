@@ -8,7 +8,12 @@
 //
 // A product's literals are in input order ("a'" the complement, "1" the
 // product of none); an output without products is "0". With --result-only
-// the shared-product lines are left out. Cost: O(outputs · products · W)
+// the shared-product lines are left out. The certificate of an exact cover
+// (--exact) is the last line:
+//
+//   minimum: 3 products, 4 literals (proven)
+//
+// Cost: O(outputs · products · W)
 // plus the text written.
 #pragma once
 

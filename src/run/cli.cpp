@@ -38,6 +38,7 @@ enum LongOnly : int {
     kPetrick,
     kKMap,
     kExplain,
+    kWorkLimit,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -47,6 +48,7 @@ constexpr option kLongOptions[] = {
     {"result-only", no_argument, nullptr, 'r'},
     {"exact", no_argument, nullptr, 'x'},
     {"time-limit", required_argument, nullptr, kTimeLimit},
+    {"work-limit", required_argument, nullptr, kWorkLimit},
     {"format", required_argument, nullptr, 'f'},
     {"input", required_argument, nullptr, kInput},
     {"pos", no_argument, nullptr, kPos},
@@ -269,6 +271,15 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             line.timeLimitGiven = true;
             break;
         }
+        case kWorkLimit: {
+            const std::optional<std::uint64_t> nodes = Count(value);
+            if (!nodes) {
+                return Invalid(value, "work-limit", "a decimal count of search nodes, 0 for none");
+            }
+            options.workLimit = *nodes;
+            line.workLimitGiven = true;
+            break;
+        }
         case kTraceLimit: {
             const std::optional<std::uint64_t> limit = Count(value);
             if (!limit) {
@@ -361,6 +372,9 @@ std::vector<std::string> Warnings(const CommandLine& line)
         !options.petrick && !options.explain) {
         warnings.emplace_back("--time-limit has no effect without --exact");
     }
+    if (line.workLimitGiven && options.cover != CoverMode::kExact) {
+        warnings.emplace_back("--work-limit has no effect without --exact");
+    }
     if (line.traceLimitGiven && options.format != OutputFormat::kJson) {
         warnings.emplace_back("--trace-limit has no effect without --format=json");
     }
@@ -381,9 +395,9 @@ std::vector<std::string> Warnings(const CommandLine& line)
     if (line.plaTypeGiven && options.format != OutputFormat::kPla) {
         warnings.emplace_back("--pla-type has no effect without --format=pla");
     } else if (line.plaTypeGiven && options.plaType != PlaType::kF &&
-               (options.perOutput || options.pos || options.cover == CoverMode::kExact)) {
+               (options.perOutput || options.pos)) {
         warnings.emplace_back(
-            "--pla-type has no effect on the per-output path (--per-output, --pos or --exact)");
+            "--pla-type has no effect on the per-output path (--per-output or --pos)");
     }
     if (options.all && options.input == InputFormat::kPla) {
         warnings.emplace_back("--all has no effect with --input=pla: a PLA file is read whole");
@@ -469,6 +483,9 @@ Each FILE (standard input when there is none, or for -) holds a function such as
                          fewest literals, and state whether it is proven minimal
       --time-limit=SECONDS  search budget of --exact, a decimal number
                          (default 10; 0: none)
+      --work-limit=NODES  search budget of --exact in search nodes (default
+                         0: none); with --time-limit the first to end wins,
+                         so with --time-limit=0 the same on every machine
   -f, --format=FORMAT    text (default), json, pla, verilog, latex (a LaTeX
                          fragment: the working as tables) or markdown
                          (GitHub-flavoured Markdown tables)

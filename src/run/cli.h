@@ -21,6 +21,7 @@ struct CommandLine {
     std::vector<std::string> files;  // in order; "-" is standard input; none: standard input
     bool inputGiven = false;         // --input was given (else *.pla files are read as PLA)
     bool timeLimitGiven = false;
+    bool workLimitGiven = false;
     bool traceLimitGiven = false;
     bool latexComplementGiven = false;
     bool multiOutputGiven = false;  // --multi-output (the default for a PLA; a no-op)

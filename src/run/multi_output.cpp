@@ -22,6 +22,7 @@
 #include "io/shared_text.h"
 #include "io/shared_verilog.h"
 #include "io/verilog.h"
+#include "run/exact_pla.h"
 #include "run/per_output_cover.h"
 
 namespace qmsop {
@@ -222,6 +223,48 @@ MultiOutputAnswer Choose(Cover shared, const PlaCovers& covers)
     return answer;
 }
 
+const char* BudgetName(ExactPlaEnd end)
+{
+    switch (end) {
+        case ExactPlaEnd::kTime:
+            return "time";
+        case ExactPlaEnd::kWork:
+            return "work";
+        case ExactPlaEnd::kStop:
+            return "interrupt";
+        case ExactPlaEnd::kPrimes:
+            return "primes";
+        case ExactPlaEnd::kColumns:
+            return "columns";
+        case ExactPlaEnd::kNone:
+            break;
+    }
+    return "";
+}
+
+// --exact: the exact cover from the heuristic's, with its certificate.
+void MakeExact(MultiOutputAnswer& answer, const PlaCovers& covers, const RunOptions& options,
+               RunStats& stats)
+{
+    ExactPlaOptions exact;
+    exact.timeLimitSeconds = options.timeLimitSeconds;
+    exact.workLimit = options.workLimit;
+    exact.stop = options.stop;
+    ExactPlaResult result = ExactMultiOutputCover(covers.on, covers.dc, answer.shared.cover, exact);
+    stats.primeImplicants = static_cast<std::uint32_t>(result.primes);
+    answer.shared.cover = std::move(result.cover);
+    answer.method = "exact";
+    SharedCertificate certificate;
+    certificate.products = result.exact.products;
+    certificate.literals = result.exact.literals;
+    certificate.lowerBound = result.exact.productBound;
+    certificate.proven = result.exact.proven;
+    certificate.timeLimitReached = result.exact.timeLimitReached;
+    certificate.budget = result.exact.proven ? "" : BudgetName(result.end);
+    certificate.text = std::move(result.certificate);
+    answer.shared.certificate = std::move(certificate);
+}
+
 }  // namespace
 
 RunStatus WriteCheckedCover(std::ostream& out, const MultiOutputAnswer& answer,
@@ -310,9 +353,15 @@ RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& 
     start = Clock::now();
     const PlaCovers& covers = *pla.covers;
     MinimizeStats figures;
-    std::optional<Cover> cover = Minimize(covers.on, covers.dc, {}, &figures);
+    // --exact needs only a start for its search: one pass of the heuristic.
+    MinimizeParams params;
+    params.passes = options.cover == CoverMode::kExact ? 1 : params.passes;
+    std::optional<Cover> cover = Minimize(covers.on, covers.dc, params, &figures);
     stats.functions += pla.numOutputs;
     MultiOutputAnswer answer = Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
+    if (options.cover == CoverMode::kExact) {
+        MakeExact(answer, covers, options, stats);
+    }
     stats.coverSeconds = SecondsSince(start);
     stats.chosenRows = static_cast<std::uint32_t>(answer.shared.cover.Size());
     answer.shared.inputs = pla.inputs;

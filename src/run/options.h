@@ -43,6 +43,9 @@ enum class InputFormat : std::uint8_t { kFunction, kPla, kExpr, kTable, kAuto };
 struct RunOptions {
     CoverMode cover = CoverMode::kGreedy;
     double timeLimitSeconds = 10.0;  // exact cover: search budget
+    // Exact cover: the work budget in search nodes (0: none), the same on
+    // every machine; with the time limit, the first to end wins.
+    std::uint64_t workLimit = 0;
     OutputFormat format = OutputFormat::kText;
     InputFormat input = InputFormat::kFunction;
     bool resultOnly = false;  // write only the result line of each function
@@ -51,8 +54,8 @@ struct RunOptions {
     bool pos = false;         // minimise the complement, write a product of sums
     // A PLA input: each output minimised alone by tabulation (the minterm
     // path). Otherwise a PLA is read as cubes and its outputs minimised
-    // together with shared products (run/multi_output.h); --pos and --exact
-    // take the per-output path too.
+    // together with shared products (run/multi_output.h), with --exact
+    // exactly (run/exact_pla.h); --pos takes the per-output path too.
     bool perOutput = false;
     // The .type of a multi-output PLA written: f (the cover), fd (and the
     // don't-care set) or fr (and the off-set); fdr both.

@@ -401,6 +401,7 @@ private:
         if (exact) {
             ExactCoverOptions exact;
             exact.timeLimitSeconds = options.timeLimitSeconds;
+            exact.nodeLimit = options.workLimit;
             exact.stop = options.stop;
             ExactCoverResult result;
             chart.Solve(ExactCoverSelector(exact, &result));
@@ -545,7 +546,7 @@ private:
                 context.method = result.method;
                 context.warnings = job.warnings;
                 context.verified = true;
-                WriteSharedJson(out, SharedCover{job.func.names, {job.name}, result.cover},
+                WriteSharedJson(out, SharedCover{job.func.names, {job.name}, result.cover, {}},
                                 context);
                 out.flush();
                 break;
@@ -669,8 +670,7 @@ RunStatus Run(std::istream& in, std::ostream& out, const RunOptions& options, Ru
     const bool typeset =
         options.format == OutputFormat::kLatex || options.format == OutputFormat::kMarkdown;
     const bool lesson = options.check || options.petrick || options.kmap || options.explain;
-    const bool alone =
-        options.perOutput || options.pos || options.cover == CoverMode::kExact || typeset || lesson;
+    const bool alone = options.perOutput || options.pos || typeset || lesson;
     if (options.input == InputFormat::kPla && !alone) {
         RunStats own;
         return RunMultiOutput(in, out, options, stats != nullptr ? *stats : own);

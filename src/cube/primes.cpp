@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "cube/primes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace qmsop {
+
+namespace {
+
+// The input to split on: the binate one that most cubes bind, else the
+// unate one that most bind; `zeros`/`ones` count the cubes that ask 0 / 1.
+struct Split {
+    std::uint32_t input = 0;
+    std::size_t zeros = 0;
+    std::size_t ones = 0;
+    bool found = false;
+    bool binate = false;
+};
+
+Split ChooseInput(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::size_t> zeros(shape.NumInputs(), 0);
+    std::vector<std::size_t> ones(shape.NumInputs(), 0);
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+            const unsigned part = InputPart(cover[c], i);
+            zeros[i] += part == 1 ? 1 : 0;
+            ones[i] += part == 2 ? 1 : 0;
+        }
+    }
+    Split best;
+    bool bestBinate = false;
+    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+        const std::size_t bound = zeros[i] + ones[i];
+        if (bound == 0) {
+            continue;
+        }
+        const bool binate = zeros[i] != 0 && ones[i] != 0;
+        if (!best.found || (binate && !bestBinate) ||
+            (binate == bestBinate && bound > best.zeros + best.ones)) {
+            best = {i, zeros[i], ones[i], true, binate};
+            bestBinate = binate;
+        }
+    }
+    return best;
+}
+
+// True when every cube of `cover` serves the same outputs.
+bool SameOutputs(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    for (std::size_t c = 1; c < cover.Size(); ++c) {
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            if (cover[c][w] != cover[0][w]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The cubes of `cover` that admit `value` (1: x = 0, 2: x = 1) at `input`,
+// with the input raised.
+Cover CofactorAt(const Cover& cover, std::uint32_t input, unsigned value)
+{
+    Cover out(cover.Shape());
+    out.Reserve(cover.Size());
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        if ((InputPart(cover[c], input) & value) != 0) {
+            out.Add(cover[c]);
+            SetInputPart(out[out.Size() - 1], input, 3);
+        }
+    }
+    return out;
+}
+
+// The cover with its cubes in the order of their words, each once.
+Cover Sorted(const Cover& cover)
+{
+    std::vector<std::size_t> order(cover.Size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const CubeView x = cover[a];
+        const CubeView y = cover[b];
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    });
+    Cover out(cover.Shape());
+    out.Reserve(cover.Size());
+    for (const std::size_t c : order) {
+        if (out.Empty() ||
+            !std::equal(cover[c].begin(), cover[c].end(), out[out.Size() - 1].begin())) {
+            out.Add(cover[c]);
+        }
+    }
+    return out;
+}
+
+class PrimeMaker {
+public:
+    PrimeMaker(std::size_t maxPrimes, Deadline& deadline) : maxPrimes(maxPrimes), deadline(deadline)
+    {
+    }
+
+    // The primes of `cover` (no empty cube, none contained in another).
+    std::optional<Cover> Of(const Cover& cover)
+    {
+        if (deadline.Expired()) {
+            return std::nullopt;
+        }
+        if (cover.Size() <= 1) {
+            return cover;
+        }
+        const CubeShape& shape = cover.Shape();
+        const Split split = ChooseInput(cover);
+        if (!split.found) {
+            return Union(cover);
+        }
+        if (!split.binate) {
+            if (SameOutputs(cover)) {
+                return cover;  // unate, one output part: its largest cubes
+            }
+            return SplitOutputs(cover);
+        }
+        Cover low = CofactorAt(cover, split.input, 1);
+        Cover high = CofactorAt(cover, split.input, 2);
+        RemoveContained(low);
+        RemoveContained(high);
+        std::optional<Cover> lowPrimes = Of(low);
+        if (!lowPrimes) {
+            return std::nullopt;
+        }
+        std::optional<Cover> highPrimes = Of(high);
+        if (!highPrimes) {
+            return std::nullopt;
+        }
+        // Where F is unate in x, the primes of one cofactor are implicants
+        // of the other: they stand free in x, and there is no product term.
+        Cover result(shape);
+        if (split.zeros == 0 || split.ones == 0) {
+            Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
+            Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
+            RemoveContained(result);
+        } else if (!Merge(*lowPrimes, *highPrimes, split.input, result)) {
+            return std::nullopt;
+        }
+        if (result.Size() > maxPrimes) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+private:
+    // The primes of a cover unate in every input by the same paradigm on the
+    // output part: A = {o} for the output o that most cubes, but not all,
+    // serve; the cofactor on A keeps the cubes serving o with every output
+    // raised, the one on its complement the cubes serving another output
+    // with o raised; the merge takes each cofactor's primes within its half
+    // and the products of the two, and drops the contained ones.
+    std::optional<Cover> SplitOutputs(const Cover& cover)
+    {
+        const CubeShape& shape = cover.Shape();
+        std::vector<std::size_t> serving(shape.NumOutputs(), 0);
+        for (std::size_t c = 0; c < cover.Size(); ++c) {
+            for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+                serving[o] += HasOutput(shape, cover[c], o) ? 1 : 0;
+            }
+        }
+        std::uint32_t split = 0;
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            const bool candidate = serving[o] < cover.Size();
+            if (candidate && (serving[split] == cover.Size() || serving[o] > serving[split])) {
+                split = o;
+            }
+        }
+        Cover inside(shape);
+        Cover outside(shape);
+        for (std::size_t c = 0; c < cover.Size(); ++c) {
+            if (HasOutput(shape, cover[c], split)) {
+                inside.Add(cover[c]);
+                for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                    inside[inside.Size() - 1][w] = shape.FullWord(w);
+                }
+            }
+            if (OutputCount(shape, cover[c]) > (HasOutput(shape, cover[c], split) ? 1u : 0u)) {
+                outside.Add(cover[c]);
+                SetOutput(shape, outside[outside.Size() - 1], split, true);
+            }
+        }
+        RemoveContained(inside);
+        RemoveContained(outside);
+        std::optional<Cover> insidePrimes = Of(inside);
+        if (!insidePrimes) {
+            return std::nullopt;
+        }
+        std::optional<Cover> outsidePrimes = Of(outside);
+        if (!outsidePrimes) {
+            return std::nullopt;
+        }
+        Cover result(shape);
+        std::vector<std::uint64_t> cube(shape.Words());
+        for (std::size_t p = 0; p < insidePrimes->Size(); ++p) {
+            result.Add((*insidePrimes)[p]);
+            CubeRef added = result[result.Size() - 1];
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                added[w] = 0;
+            }
+            SetOutput(shape, added, split, true);
+        }
+        for (std::size_t q = 0; q < outsidePrimes->Size(); ++q) {
+            std::copy((*outsidePrimes)[q].begin(), (*outsidePrimes)[q].end(), cube.begin());
+            SetOutput(shape, cube, split, false);
+            if (!IsEmptyCube(shape, cube)) {
+                result.Add(cube);
+            }
+        }
+        for (std::size_t p = 0; p < insidePrimes->Size(); ++p) {
+            for (std::size_t q = 0; q < outsidePrimes->Size(); ++q) {
+                for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+                    cube[w] = (*insidePrimes)[p][w] & (*outsidePrimes)[q][w];
+                }
+                if (!IsEmptyCube(shape, cube)) {
+                    result.Add(cube);
+                }
+            }
+            if (result.Size() > 8 * maxPrimes || deadline.Expired()) {
+                return std::nullopt;
+            }
+        }
+        result = Sorted(result);
+        RemoveContained(result);
+        if (result.Size() > maxPrimes) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+    // The one prime of cubes that bind no input.
+    static Cover Union(const Cover& cover)
+    {
+        std::vector<std::uint64_t> cube = Supercube(cover);
+        Cover out(cover.Shape());
+        out.Add(cube);
+        return out;
+    }
+
+    static void Append(Cover& result, const Cover& primes, std::uint32_t input, unsigned part)
+    {
+        for (std::size_t c = 0; c < primes.Size(); ++c) {
+            result.Add(primes[c]);
+            SetInputPart(result[result.Size() - 1], input, part);
+        }
+    }
+
+    // The primes of x'·F_x' + x·F_x from those of the cofactors: x'p unless
+    // p lies in some q (then p ∩ q = p, free in x), x·q likewise, and the
+    // largest of the products p ∩ q (no x'p or x·q contains a cube free in
+    // x). The products are reduced by containment every 4 · maxPrimes, so
+    // their memory stays bounded; false once the reduced ones pass
+    // maxPrimes or the deadline expires.
+    bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result)
+    {
+        const CubeShape& shape = result.Shape();
+        std::vector<bool> lowInHigh(low.Size(), false);
+        std::vector<bool> highInLow(high.Size(), false);
+        Cover products(shape);
+        std::vector<std::uint64_t> cube(shape.Words());
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            for (std::size_t q = 0; q < high.Size(); ++q) {
+                lowInHigh[p] = lowInHigh[p] || Contains(high[q], low[p]);
+                highInLow[q] = highInLow[q] || Contains(low[p], high[q]);
+                for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+                    cube[w] = low[p][w] & high[q][w];
+                }
+                if (!IsEmptyCube(shape, cube)) {
+                    products.Add(cube);
+                }
+            }
+            if (deadline.Expired()) {
+                return false;
+            }
+            if (products.Size() > 4 * maxPrimes) {
+                products = Sorted(products);
+                RemoveContained(products);
+                if (products.Size() > maxPrimes) {
+                    return false;
+                }
+            }
+        }
+        products = Sorted(products);
+        RemoveContained(products);
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (!lowInHigh[p]) {
+                result.Add(low[p]);
+                SetInputPart(result[result.Size() - 1], input, 1);
+            }
+        }
+        for (std::size_t q = 0; q < high.Size(); ++q) {
+            if (!highInLow[q]) {
+                result.Add(high[q]);
+                SetInputPart(result[result.Size() - 1], input, 2);
+            }
+        }
+        result.Append(products);
+        return true;
+    }
+
+    std::size_t maxPrimes;
+    Deadline& deadline;
+};
+
+}  // namespace
+
+std::optional<Cover> MultiOutputPrimes(const Cover& cover, std::size_t maxPrimes,
+                                       Deadline& deadline)
+{
+    Cover start = cover;
+    start.DropEmpty();
+    RemoveContained(start);
+    PrimeMaker maker(maxPrimes, deadline);
+    std::optional<Cover> primes = maker.Of(start);
+    if (!primes) {
+        return std::nullopt;
+    }
+    return Sorted(*primes);
+}
+
+}  // namespace qmsop

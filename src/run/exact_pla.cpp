@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "run/exact_pla.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "cube/care_regions.h"
+#include "cube/primes.h"
+#include "cube/urp.h"
+
+namespace qmsop {
+
+namespace {
+
+std::uint64_t InputLiteralsOf(const Cover& cover)
+{
+    std::uint64_t literals = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        literals += InputLiterals(cover.Shape(), cover[c]);
+    }
+    return literals;
+}
+
+ExactPlaEnd EndOf(const Deadline& deadline)
+{
+    switch (deadline.EndedBy()) {
+        case BudgetEnd::kTime:
+            return ExactPlaEnd::kTime;
+        case BudgetEnd::kWork:
+            return ExactPlaEnd::kWork;
+        case BudgetEnd::kStop:
+            return ExactPlaEnd::kStop;
+        case BudgetEnd::kNone:
+            break;
+    }
+    return ExactPlaEnd::kNone;
+}
+
+// `start` unproven, when the primes or the columns could not be listed:
+//   best found: 12 products, 40 literals; no lower bound was reached (prime limit reached)
+ExactPlaResult Unproven(const Cover& start, ExactPlaEnd end, std::size_t primes)
+{
+    ExactPlaResult result;
+    result.cover = start;
+    result.primes = primes;
+    result.end = end;
+    result.exact.products = static_cast<std::uint32_t>(start.Size());
+    result.exact.literals = InputLiteralsOf(start);
+    result.exact.timeLimitReached = true;
+    result.exact.stopped = end == ExactPlaEnd::kStop;
+    result.exact.workLimitReached = end == ExactPlaEnd::kWork;
+    result.certificate = CertificateLine(result.exact);
+    if (end == ExactPlaEnd::kPrimes || end == ExactPlaEnd::kColumns) {
+        const std::string timeEnd = " (time limit reached)";
+        result.certificate.resize(result.certificate.size() - timeEnd.size());
+        result.certificate +=
+            end == ExactPlaEnd::kPrimes ? " (prime limit reached)" : " (column limit reached)";
+    }
+    return result;
+}
+
+// The rows of `start`: for each cube the first prime that contains it.
+std::vector<std::uint32_t> StartRows(const Cover& primes, const Cover& start)
+{
+    std::vector<std::uint32_t> rows;
+    for (std::size_t c = 0; c < start.Size(); ++c) {
+        for (std::uint32_t p = 0; p < primes.Size(); ++p) {
+            if (Contains(primes[p], start[c])) {
+                rows.push_back(p);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The chosen primes, each serving only the outputs that the others and DC
+// do not already cover within it (in order; a cube keeps its last output).
+Cover SparseCover(const Cover& primes, const Cover& dc, const std::vector<std::uint32_t>& chosen)
+{
+    const CubeShape& shape = primes.Shape();
+    Cover all(shape);
+    for (const std::uint32_t p : chosen) {
+        all.Add(primes[p]);
+    }
+    const std::size_t size = all.Size();
+    all.Append(dc);
+    std::vector<bool> skip(all.Size(), false);
+    std::vector<std::uint64_t> part(shape.Words());
+    for (std::size_t c = 0; c < size; ++c) {
+        skip[c] = true;
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            if (!HasOutput(shape, all[c], o) || OutputCount(shape, all[c]) == 1) {
+                continue;
+            }
+            std::copy(all[c].begin(), all[c].end(), part.begin());
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                part[w] = 0;
+            }
+            SetOutput(shape, part, o, true);
+            if (CoversCube(all, part, skip)) {
+                SetOutput(shape, all[c], o, false);
+            }
+        }
+        skip[c] = false;
+    }
+    all.Resize(size);
+    return all;
+}
+
+}  // namespace
+
+ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cover& start,
+                                     const ExactPlaOptions& options)
+{
+    Deadline deadline = Deadline::Within(options.timeLimitSeconds, options.workLimit);
+    deadline.SetStop(options.stop);
+    Cover care = on;
+    care.Append(dc);
+    const std::optional<Cover> primes = MultiOutputPrimes(care, options.maxPrimes, deadline);
+    if (!primes) {
+        const ExactPlaEnd end = EndOf(deadline);
+        return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kPrimes : end, 0);
+    }
+    const std::optional<CareColumns> columns =
+        CareRegionColumns(*primes, on, dc, options.maxColumns, deadline);
+    if (!columns) {
+        const ExactPlaEnd end = EndOf(deadline);
+        return Unproven(start, end == ExactPlaEnd::kNone ? ExactPlaEnd::kColumns : end,
+                        primes->Size());
+    }
+    CoverProblem problem;
+    problem.numColumns = static_cast<std::uint32_t>(columns->rows.size());
+    problem.rows.resize(primes->Size());
+    problem.literals.resize(primes->Size());
+    for (std::uint32_t k = 0; k < problem.numColumns; ++k) {
+        for (const std::uint32_t p : columns->rows[k]) {
+            problem.rows[p].push_back(k);
+        }
+    }
+    for (std::uint32_t p = 0; p < primes->Size(); ++p) {
+        problem.literals[p] = InputLiterals(primes->Shape(), (*primes)[p]);
+    }
+    ExactPlaResult result;
+    result.primes = primes->Size();
+    result.columns = columns->rows.size();
+    result.exact = SolveExactCover(problem, StartRows(*primes, start), deadline);
+    result.cover = SparseCover(*primes, dc, result.exact.rows);
+    result.end = result.exact.proven ? ExactPlaEnd::kNone : EndOf(deadline);
+    result.certificate = CertificateLine(result.exact);
+    return result;
+}
+
+}  // namespace qmsop

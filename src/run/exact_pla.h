@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The exact multi-output cover of a PLA (--exact): the fewest distinct
+// products over all outputs, then the fewest input literals, with a
+// certificate, from cubes throughout.
+//
+//   primes      P = multi-output primes of ON ∪ DC     (cube/primes.h)
+//   columns     E's, and care regions of the others     (cube/care_regions.h)
+//   search      SolveExactCover(rows P, columns, start = the heuristic cover mapped to P)
+//   sparse      each chosen prime drops the outputs that the others and DC cover in it
+//
+//   minimum: 9 products, 31 literals (proven)
+//   best found: 30 products, 120 literals; no cover has fewer than 27 products (work limit reached)
+//
+// A product is one input cube with its output set, counted once however
+// many outputs it serves; its literals are its input literals (as Espresso
+// counts them). Cost: the three steps' (each exponential at worst); the
+// budget (time, nodes, stop flag, the first to end) bounds the search, and
+// the time and stop flag also the primes and the columns, which stop at
+// maxPrimes and maxColumns too. Invariants: the cover is never worse than
+// `start` in (products, literals); a claimed minimum or bound is valid (the
+// columns are exact); under a node budget alone the result is the same on
+// every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cover/cover.h"
+#include "cover/deadline.h"
+#include "cube/pcube.h"
+
+namespace qmsop {
+
+struct ExactPlaOptions {
+    double timeLimitSeconds = 10.0;  // <= 0: none
+    std::uint64_t workLimit = 0;     // search nodes; 0: none
+    const StopFlag* stop = nullptr;  // must outlive the run
+    std::size_t maxPrimes = 50000;
+    std::size_t maxColumns = 500000;
+};
+
+// What ended the budget before a result was proven.
+enum class ExactPlaEnd : std::uint8_t { kNone, kTime, kWork, kStop, kPrimes, kColumns };
+
+struct ExactPlaResult {
+    Cover cover{CubeShape{}};
+    ExactCoverResult exact;  // products, literals, bounds, nodes
+    std::size_t primes = 0;
+    std::size_t columns = 0;
+    ExactPlaEnd end = ExactPlaEnd::kNone;
+    std::string certificate;  // the certificate line, as CertificateLine writes it
+};
+
+// The exact cover of ON within ON ∪ DC (same shapes), starting from `start`,
+// a cover of ON within ON ∪ DC (e.g. the heuristic's). When the primes or
+// the columns cannot be listed within the budget, the result is `start`
+// with no lower bound.
+ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cover& start,
+                                     const ExactPlaOptions& options);
+
+}  // namespace qmsop

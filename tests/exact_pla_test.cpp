@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: MIT
+// The exact multi-output cover of a PLA (--exact): its primes and its
+// minimum against exhaustive search on random PLAs of up to 6 inputs and 3
+// outputs, its bounds under a one-node budget, the certificate in each
+// format, and the work limit's determinism.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cover/deadline.h"
+#include "cube/minimize.h"
+#include "cube/plarows.h"
+#include "cube/primes.h"
+#include "run/cli.h"
+#include "run/exact_pla.h"
+#include "run/run.h"
+
+namespace qmsop {
+namespace {
+
+// A random PLA of type fd: a few cubes, each '1' (ON), '-' (DC) or '0'
+// (neither) per output; the truth tables the cubes give.
+struct RandomPla {
+    std::uint32_t n = 0;
+    std::uint32_t m = 0;
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<std::vector<bool>> on;  // [output][point], point bit i = input n-1-i
+    std::vector<std::vector<bool>> dc;
+
+    PlaCovers Covers() const
+    {
+        PlaRows builder(n, m, PlaType::kFd);
+        for (const auto& [inputs, outputs] : rows) {
+            EXPECT_FALSE(builder.Add(inputs, outputs));
+        }
+        return builder.Finish();
+    }
+    std::string Text() const
+    {
+        std::string text = ".i " + std::to_string(n) + "\n.o " + std::to_string(m) + "\n";
+        for (const auto& [inputs, outputs] : rows) {
+            text += inputs + " " + outputs + "\n";
+        }
+        return text + ".e\n";
+    }
+};
+
+RandomPla MakeRandomPla(std::mt19937& rng, std::uint32_t n, std::uint32_t m)
+{
+    RandomPla pla;
+    pla.n = n;
+    pla.m = m;
+    pla.on.assign(m, std::vector<bool>(std::size_t{1} << n, false));
+    pla.dc = pla.on;
+    const std::uint32_t cubes = 1 + rng() % (2 * n + 2);
+    for (std::uint32_t c = 0; c < cubes; ++c) {
+        std::string inputs;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t r = rng() % 5;
+            inputs += r < 2 ? '-' : r < 3 ? '0' : '1';
+        }
+        std::string outputs;
+        for (std::uint32_t o = 0; o < m; ++o) {
+            const std::uint32_t r = rng() % 6;
+            outputs += r < 3 ? '1' : r < 4 ? '-' : '0';
+        }
+        for (std::uint32_t p = 0; p < (1u << n); ++p) {
+            bool inside = true;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const char bit = ((p >> (n - 1 - i)) & 1u) != 0 ? '1' : '0';
+                inside = inside && (inputs[i] == '-' || inputs[i] == bit);
+            }
+            for (std::uint32_t o = 0; inside && o < m; ++o) {
+                if (outputs[o] == '1') {
+                    pla.on[o][p] = true;
+                } else if (outputs[o] == '-') {
+                    pla.dc[o][p] = true;
+                }
+            }
+        }
+        pla.rows.emplace_back(inputs, outputs);
+    }
+    return pla;
+}
+
+// An input cube as bound-variable mask and values, with its allowed outputs.
+struct BruteCube {
+    std::uint32_t mask = 0;
+    std::uint32_t value = 0;
+    std::uint32_t outputs = 0;  // bit o: the cube lies in ON ∪ DC of output o
+    std::uint32_t literals = 0;
+
+    bool Has(std::uint32_t point) const { return (point & mask) == value; }
+    std::string Text(std::uint32_t n) const
+    {
+        std::string text;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t bit = 1u << (n - 1 - i);
+            text += (mask & bit) == 0 ? '-' : (value & bit) != 0 ? '1' : '0';
+        }
+        return text + " " + std::to_string(outputs);
+    }
+};
+
+// The multi-output primes by enumeration of all 3^n input cubes: a cube with
+// its largest output set that no cube with one more free input keeps.
+std::vector<BruteCube> BrutePrimes(const RandomPla& pla)
+{
+    const std::uint32_t n = pla.n;
+    const auto allowed = [&](std::uint32_t mask, std::uint32_t value) {
+        std::uint32_t outputs = (1u << pla.m) - 1;
+        for (std::uint32_t p = 0; p < (1u << n); ++p) {
+            if ((p & mask) != value) {
+                continue;
+            }
+            for (std::uint32_t o = 0; o < pla.m; ++o) {
+                if (!pla.on[o][p] && !pla.dc[o][p]) {
+                    outputs &= ~(1u << o);
+                }
+            }
+        }
+        return outputs;
+    };
+    std::vector<BruteCube> primes;
+    for (std::uint32_t mask = 0; mask < (1u << n); ++mask) {
+        for (std::uint32_t value = mask;; value = (value - 1) & mask) {
+            const std::uint32_t outputs = allowed(mask, value);
+            bool prime = outputs != 0;
+            for (std::uint32_t bit = 1; prime && bit < (1u << n); bit <<= 1) {
+                if ((mask & bit) != 0 &&
+                    (allowed(mask & ~bit, value & ~bit) & outputs) == outputs) {
+                    prime = false;
+                }
+            }
+            if (prime) {
+                primes.push_back(
+                    {mask, value, outputs, static_cast<std::uint32_t>(std::popcount(mask))});
+            }
+            if (value == 0) {
+                break;
+            }
+        }
+    }
+    return primes;
+}
+
+// The fewest primes covering every care ON point of every output, then
+// their fewest literals, by iterative deepening over the hitting sets.
+class BruteCover {
+public:
+    BruteCover(const RandomPla& pla, const std::vector<BruteCube>& primes) : primes(primes)
+    {
+        for (std::uint32_t o = 0; o < pla.m; ++o) {
+            for (std::uint32_t p = 0; p < (1u << pla.n); ++p) {
+                if (!pla.on[o][p] || pla.dc[o][p]) {
+                    continue;
+                }
+                std::vector<std::uint32_t> rows;
+                for (std::uint32_t r = 0; r < primes.size(); ++r) {
+                    if (primes[r].Has(p) && ((primes[r].outputs >> o) & 1u) != 0) {
+                        rows.push_back(r);
+                    }
+                }
+                columns.push_back(std::move(rows));
+            }
+        }
+    }
+
+    // (products, literals) of a minimum cover.
+    std::pair<std::uint32_t, std::uint32_t> Minimum()
+    {
+        std::vector<std::uint32_t> chosen;
+        for (std::uint32_t k = 0;; ++k) {
+            bestLiterals = std::numeric_limits<std::uint32_t>::max();
+            Search(k, chosen, 0);
+            if (bestLiterals != std::numeric_limits<std::uint32_t>::max()) {
+                return {k, bestLiterals};
+            }
+        }
+    }
+
+private:
+    bool Covered(const std::vector<std::uint32_t>& column,
+                 const std::vector<std::uint32_t>& chosen) const
+    {
+        return std::any_of(column.begin(), column.end(), [&](std::uint32_t r) {
+            return std::find(chosen.begin(), chosen.end(), r) != chosen.end();
+        });
+    }
+
+    void Search(std::uint32_t left, std::vector<std::uint32_t>& chosen, std::uint32_t literals)
+    {
+        if (literals >= bestLiterals) {
+            return;
+        }
+        const std::vector<std::uint32_t>* branch = nullptr;
+        std::vector<const std::vector<std::uint32_t>*> disjoint;  // a lower bound
+        for (const std::vector<std::uint32_t>& column : columns) {
+            if (Covered(column, chosen)) {
+                continue;
+            }
+            if (branch == nullptr || column.size() < branch->size()) {
+                branch = &column;
+            }
+            const bool apart =
+                std::none_of(disjoint.begin(), disjoint.end(), [&](const auto* other) {
+                    return std::any_of(column.begin(), column.end(), [&](std::uint32_t r) {
+                        return std::find(other->begin(), other->end(), r) != other->end();
+                    });
+                });
+            if (apart) {
+                disjoint.push_back(&column);
+            }
+        }
+        if (branch == nullptr) {
+            bestLiterals = literals;
+            return;
+        }
+        if (disjoint.size() > left) {
+            return;
+        }
+        for (const std::uint32_t r : *branch) {
+            chosen.push_back(r);
+            Search(left - 1, chosen, literals + primes[r].literals);
+            chosen.pop_back();
+        }
+    }
+
+    const std::vector<BruteCube>& primes;
+    std::vector<std::vector<std::uint32_t>> columns;
+    std::uint32_t bestLiterals = 0;
+};
+
+std::set<std::string> PrimeTexts(const Cover& primes)
+{
+    std::set<std::string> texts;
+    const CubeShape& shape = primes.Shape();
+    for (std::size_t c = 0; c < primes.Size(); ++c) {
+        std::string text;
+        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+            const unsigned part = InputPart(primes[c], i);
+            text += part == 1 ? '0' : part == 2 ? '1' : '-';
+        }
+        std::uint32_t outputs = 0;
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            outputs |= HasOutput(shape, primes[c], o) ? 1u << o : 0u;
+        }
+        texts.insert(text + " " + std::to_string(outputs));
+    }
+    return texts;
+}
+
+// Random PLAs of 1 to 6 inputs and 1 to 3 outputs: the primes are exactly
+// the enumerated ones; the proven minimum is the exhaustive one in products
+// and literals; under a one-node budget the bound is never above it and the
+// cover never below it; every cover is a cover of the care set.
+TEST(ExactPla, MatchesExhaustiveSearchOnRandomPlas)
+{
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 120; ++round) {
+        const std::uint32_t n = 1 + static_cast<std::uint32_t>(round % 6);
+        const std::uint32_t m = 1 + static_cast<std::uint32_t>(rng() % 3);
+        const RandomPla pla = MakeRandomPla(rng, n, m);
+        SCOPED_TRACE(pla.Text());
+        const PlaCovers covers = pla.Covers();
+        Cover care = covers.on;
+        care.Append(covers.dc);
+        Deadline none;
+        const std::optional<Cover> primes = MultiOutputPrimes(care, 100000, none);
+        ASSERT_TRUE(primes);
+        const std::vector<BruteCube> brutePrimes = BrutePrimes(pla);
+        std::set<std::string> expected;
+        for (const BruteCube& cube : brutePrimes) {
+            expected.insert(cube.Text(n));
+        }
+        EXPECT_EQ(PrimeTexts(*primes), expected);
+        EXPECT_EQ(primes->Size(), expected.size()) << "a prime listed twice";
+
+        const auto [products, literals] = BruteCover(pla, brutePrimes).Minimum();
+        const Cover start = Minimize(covers.on, covers.dc).value();
+        ExactPlaOptions options;
+        options.timeLimitSeconds = 0;
+        const ExactPlaResult exact = ExactMultiOutputCover(covers.on, covers.dc, start, options);
+        EXPECT_TRUE(exact.exact.proven) << exact.certificate;
+        EXPECT_EQ(exact.exact.products, products) << exact.certificate;
+        EXPECT_EQ(exact.exact.literals, literals) << exact.certificate;
+        EXPECT_EQ(exact.cover.Size(), products);
+        EXPECT_TRUE(IsCoverWithin(exact.cover, covers.on, covers.dc));
+
+        options.workLimit = 1;
+        const ExactPlaResult budget = ExactMultiOutputCover(covers.on, covers.dc, start, options);
+        EXPECT_LE(budget.exact.productBound, products) << budget.certificate;
+        EXPECT_GE(budget.exact.products, products) << budget.certificate;
+        EXPECT_LE(budget.exact.products, start.Size());
+        EXPECT_TRUE(IsCoverWithin(budget.cover, covers.on, covers.dc));
+        EXPECT_EQ(budget.exact.proven, !budget.certificate.ends_with(" (work limit reached)"))
+            << budget.certificate;
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+std::string RunText(const std::string& input, RunOptions options)
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    options.input = InputFormat::kPla;
+    EXPECT_EQ(Run(in, out, options), RunStatus::kAccepted);
+    return out.str();
+}
+
+// The certificate in each format of a PLA: the last text line, a comment
+// line before .e, the JSON "certificate"; --per-output keeps each output's
+// own working and certificate.
+TEST(ExactPla, CertificateInEachFormat)
+{
+    const std::string pla = ".i 3\n.o 2\n.ilb a b c\n.ob f g\n1-1 10\n11- 11\n0-0 01\n.e\n";
+    const std::string line = "minimum: 3 products, 6 literals (proven)";
+    RunOptions options;
+    options.cover = CoverMode::kExact;
+    struct Case {
+        OutputFormat format;
+        bool resultOnly;
+        std::string tail;
+    };
+    const std::vector<Case> cases = {
+        {OutputFormat::kText, false, "shared product ab: f, g\n" + line + "\n"},
+        {OutputFormat::kText, true, "g(a,b,c) = a'c' + ab\n" + line + "\n"},
+        {OutputFormat::kPla, false, "11- 11\n# " + line + "\n.e\n"},
+        {OutputFormat::kJson, false,
+         R"("certificate":{"products":3,"literals":6,"lowerBound":3,"proven":true,)"
+         R"("timeLimitReached":false,"budget":null,"text":")" +
+             line + R"("},"verified":true}
+)"},
+    };
+    for (const Case& c : cases) {
+        options.format = c.format;
+        options.resultOnly = c.resultOnly;
+        const std::string text = RunText(pla, options);
+        EXPECT_TRUE(text.ends_with(c.tail)) << text;
+    }
+    options.format = OutputFormat::kText;
+    options.resultOnly = false;
+    options.perOutput = true;
+    const std::string alone = RunText(pla, options);
+    EXPECT_NE(alone.find("minimum: 2 products, 4 literals (proven)"), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("shared product"), std::string::npos) << alone;
+}
+
+// A work limit ends the search the same way on every run and says so; a
+// budget of nodes and of time together: the nodes end it first here.
+TEST(ExactPla, WorkLimitIsDeterministicAndNamed)
+{
+    std::mt19937 rng(11);
+    std::string pla = ".i 9\n.o 3\n";
+    for (int row = 0; row < 160; ++row) {
+        std::string inputs;
+        for (int i = 0; i < 9; ++i) {
+            inputs += "01-"[rng() % 3];
+        }
+        std::string outputs;
+        for (int o = 0; o < 3; ++o) {
+            outputs += "10-"[rng() % 3];
+        }
+        pla += inputs + " " + outputs + "\n";
+    }
+    pla += ".e\n";
+    RunOptions options;
+    options.cover = CoverMode::kExact;
+    options.workLimit = 2;
+    options.timeLimitSeconds = 1e6;
+    options.format = OutputFormat::kJson;
+    const std::string first = RunText(pla, options);
+    EXPECT_EQ(RunText(pla, options), first);
+    if (first.find("\"proven\":false") != std::string::npos) {
+        EXPECT_NE(first.find(R"("timeLimitReached":true,"budget":"work")"), std::string::npos)
+            << first;
+        EXPECT_NE(first.find(" (work limit reached)\""), std::string::npos) << first;
+    }
+    options.format = OutputFormat::kText;
+    EXPECT_EQ(RunText(pla, options), RunText(pla, options));
+}
+
+// The work limit of one function's exact cover: the same certificate words;
+// unbudgeted, the certificate is today's.
+TEST(ExactPla, WorkLimitOfOneFunction)
+{
+    const std::string cyclic = "f(a,b,c) = m(0,1,2,5,6,7)\n";
+    RunOptions options;
+    options.cover = CoverMode::kExact;
+    options.resultOnly = true;
+    options.workLimit = 1;
+    std::istringstream in(cyclic);
+    std::ostringstream out;
+    ASSERT_EQ(qmsop::Run(in, out, options), RunStatus::kAccepted);
+    EXPECT_TRUE(out.str().ends_with(
+        "best found: 3 products, 6 literals; no lower bound was reached (work limit reached)\n"))
+        << out.str();
+    options.workLimit = 0;
+    std::istringstream again(cyclic);
+    std::ostringstream full;
+    ASSERT_EQ(qmsop::Run(again, full, options), RunStatus::kAccepted);
+    EXPECT_TRUE(full.str().ends_with("minimum: 3 products, 6 literals (proven)\n")) << full.str();
+}
+
+// --work-limit on the command line: a count, and a warning without --exact.
+TEST(ExactPla, WorkLimitOption)
+{
+    const char* good[] = {"qmsop", "--exact", "--work-limit=500"};
+    const ParsedCommandLine parsed = ParseCommandLine(3, good);
+    EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_EQ(parsed.line.options.workLimit, 500u);
+    EXPECT_TRUE(parsed.warnings.empty());
+    const char* bad[] = {"qmsop", "--exact", "--work-limit=1.5"};
+    EXPECT_EQ(ParseCommandLine(3, bad).error,
+              "invalid argument '1.5' for '--work-limit' (a decimal count of search nodes, 0 for "
+              "none)");
+    const char* useless[] = {"qmsop", "--work-limit=5"};
+    EXPECT_EQ(ParseCommandLine(2, useless).warnings,
+              std::vector<std::string>{"--work-limit has no effect without --exact"});
+}
+
+}  // namespace
+}  // namespace qmsop
