@@ -133,27 +133,47 @@ TEST_F(RandomCovers, TautologyAgreesWithEveryPoint)
     EXPECT_LT(tautologies, 500);
 }
 
-TEST_F(RandomCovers, SupercubeOfComplementIsTheSmallestAroundThePointsOutside)
+// The cover with every literal of input i turned to one value, chosen at
+// random per input: a unate cover (the recursion's unate leaves).
+Cover MadeUnate(const Cover& cover, std::mt19937& rng)
 {
-    ForEach(300, [](const Cover& cover, std::mt19937&) {
-        const CubeShape& shape = cover.Shape();
-        Words expected(shape.Words(), 0);
-        bool any = false;
-        for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
-            for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
-                if (!CoverHas(cover, x, j)) {
-                    any = true;
-                    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-                        expected[i / 32] |= std::uint64_t{1} << (2 * (i % 32) + ((x >> i) & 1u));
-                    }
-                    SetOutput(shape, expected, j, true);
-                }
+    const CubeShape& shape = cover.Shape();
+    Cover result = cover;
+    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+        const unsigned value = rng() % 2 == 0 ? 1u : 2u;
+        for (std::size_t k = 0; k < result.Size(); ++k) {
+            if (InputPart(result[k], i) != 3u) {
+                SetInputPart(result[k], i, value);
             }
         }
-        const auto super = SupercubeOfComplement(cover);
-        ASSERT_EQ(super.has_value(), any);
-        if (any) {
-            EXPECT_EQ(*super, expected);
+    }
+    return result;
+}
+
+TEST_F(RandomCovers, SupercubeOfComplementIsTheSmallestAroundThePointsOutside)
+{
+    ForEach(300, [](const Cover& given, std::mt19937& rng) {
+        for (const Cover& cover : {given, MadeUnate(given, rng)}) {
+            const CubeShape& shape = cover.Shape();
+            Words expected(shape.Words(), 0);
+            bool any = false;
+            for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+                for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                    if (!CoverHas(cover, x, j)) {
+                        any = true;
+                        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+                            expected[i / 32] |= std::uint64_t{1}
+                                                << (2 * (i % 32) + ((x >> i) & 1u));
+                        }
+                        SetOutput(shape, expected, j, true);
+                    }
+                }
+            }
+            const auto super = SupercubeOfComplement(cover);
+            ASSERT_EQ(super.has_value(), any);
+            if (any) {
+                EXPECT_EQ(*super, expected);
+            }
         }
     });
 }

@@ -320,29 +320,25 @@ private:
 
 class Minimizer {
 public:
-    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst,
-              bool unravel)
+    // off: the complement of care (on ∪ dc), or nullopt past the budget.
+    Minimizer(const Cover& on, const Cover& dc, const Cover& care, const std::optional<Cover>& off,
+              const MinimizeParams& params, bool lowerFirst, bool unravel)
         : lowerFirst_(lowerFirst),
           unravel_(unravel),
           params_(params),
           shape_(on.Shape()),
           on_(on),
           dc_(dc),
-          care_(on),
-          off_(on.Shape())
+          care_(care),
+          off_(off ? *off : care),
+          hasOff_(off.has_value())
     {
         QMSOP_ASSERT(on.Shape() == dc.Shape());
-        care_.Append(dc);
     }
 
     std::optional<Cover> Run(MinimizeStats& stats)
     {
-        std::optional<Cover> off = ComplementWithin(care_, params_.maxOffCubes);
-        hasOff_ = off.has_value();
-        if (hasOff_) {
-            off_ = std::move(*off);
-        }
-        stats.offCubes = off_.Size();
+        stats.offCubes = hasOff_ ? off_.Size() : 0;
         stats.withoutOff = !hasOff_;
         Cover f = unravel_ && on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
         RemoveContained(f);
@@ -739,9 +735,9 @@ private:
     const CubeShape& shape_;
     const Cover& on_;
     const Cover& dc_;
-    Cover care_;
-    Cover off_;
-    bool hasOff_ = false;
+    const Cover& care_;
+    const Cover& off_;  // care_ when there is no OFF-set (never read then)
+    bool hasOff_;
 };
 
 }  // namespace
@@ -749,11 +745,15 @@ private:
 std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizeParams& params,
                               MinimizeStats* stats)
 {
+    QMSOP_ASSERT(on.Shape() == dc.Shape());
+    Cover care = on;
+    care.Append(dc);
+    const std::optional<Cover> off = ComplementWithin(care, params.maxOffCubes);
     std::optional<Cover> best;
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, params, pass % 2 == 1, pass % 2 == 0);
+        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1, pass % 2 == 0);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;

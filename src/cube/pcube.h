@@ -162,7 +162,8 @@ Cover Cofactor(const Cover& cover, CubeView c);
 // The smallest cube containing every cube of the cover (empty cover: all 0).
 std::vector<std::uint64_t> Supercube(const Cover& cover);
 // Removes every cube contained in another (single-cube containment); among
-// equal cubes the first stays. O(size^2 * W), sorted by size first.
+// equal cubes the first stays. Sorted by size first, each cube compared with
+// the kept cubes of its output with fewest: O(size^2 * W) at worst.
 void RemoveContained(Cover& cover);
 
 // The cube of a positional cube's input part as a Cube value (the first input
