@@ -375,7 +375,7 @@ private:
                     return;
                 }
                 ++stats.rounds;
-                Cover next = Irredundant(Expand(Reduce(f, d), false), d);
+                Cover next = Irredundant(Expand(Reduce(f, d, stats.rounds % 2 == 1), false), d);
                 const Cost nextCost = CostOf(next);
                 if (nextCost >= cost) {
                     if (nextCost == cost) {
@@ -608,14 +608,15 @@ private:
         return essential;
     }
 
-    // Each cube, heaviest first, shrunk to the smallest cube that still
-    // covers what the others and DC leave to it; a cube left nothing goes.
-    Cover Reduce(const Cover& f, const Cover& d) const
+    // Each cube shrunk to the smallest cube that still covers what the others
+    // and DC leave to it; a cube left nothing goes. The order: by distance
+    // from the largest cube (DistanceOrder), or heaviest first.
+    Cover Reduce(const Cover& f, const Cover& d, bool byDistance) const
     {
         Cover all = Join(f, d);
         std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
-        for (const std::size_t i : OrderBy(Weights(f), false)) {
+        for (const std::size_t i : byDistance ? DistanceOrder(f) : OrderBy(Weights(f), false)) {
             skip[i] = true;
             auto super = SupercubeOutside(all, all[i], skip);
             if (!super) {
@@ -628,6 +629,27 @@ private:
         keep.resize(all.Size(), false);
         all.Keep(keep);
         return all;
+    }
+
+    // The cube with most points first, then the others by their distance
+    // from it, nearest first, larger cubes first among equals.
+    std::vector<std::size_t> DistanceOrder(const Cover& f) const
+    {
+        std::vector<std::uint64_t> literals(f.Size());
+        std::size_t largest = 0;
+        for (std::size_t i = 0; i < f.Size(); ++i) {
+            literals[i] = InputLiterals(shape_, f[i]);
+            if (literals[i] < literals[largest]) {
+                largest = i;
+            }
+        }
+        std::vector<std::uint64_t> key(f.Size());
+        for (std::size_t i = 0; i < f.Size(); ++i) {
+            key[i] = i == largest ? 0
+                                  : (std::uint64_t{Distance(shape_, f[i], f[largest])} + 1) * 4096 +
+                                        literals[i];
+        }
+        return OrderBy(key, true);
     }
 
     // Reduces every cube against the unreduced others; for each reduced cube,

@@ -7,6 +7,8 @@
 //   F = irredundant(expand(ON)); E = essential primes; F -= E; DC += E
 //     (one of the two runs first splits ON's cubes into one output each)
 //   repeat F = irredundant(expand(reduce(F))) while the cost falls
+//     (reduce's order alternates: by distance from the largest cube, then
+//     heaviest first)
 //   last gasp: reduce each cube alone; the supercube of each reduced cube
 //     with every other that meets no OFF cube, and the reduced cubes, made
 //     prime, join F; keep F's minimum cover of its partially redundant
