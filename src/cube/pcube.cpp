@@ -50,6 +50,7 @@ void Cover::Add(CubeView cube)
 {
     QMSOP_ASSERT(cube.size() == shape_.Words());
     words_.insert(words_.end(), cube.begin(), cube.end());
+    size_ += shape_.Words() == 0 ? 0 : 1;
 }
 
 void Cover::AddUniverse()
@@ -57,17 +58,20 @@ void Cover::AddUniverse()
     for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
         words_.push_back(shape_.FullWord(w));
     }
+    size_ += shape_.Words() == 0 ? 0 : 1;
 }
 
 void Cover::Append(const Cover& other)
 {
     QMSOP_ASSERT(other.shape_ == shape_);
     words_.insert(words_.end(), other.words_.begin(), other.words_.end());
+    size_ += other.size_;
 }
 
 void Cover::Clear()
 {
     words_.clear();
+    size_ = 0;
 }
 
 void Cover::Keep(const std::vector<bool>& keep)
@@ -86,6 +90,7 @@ void Cover::Keep(const std::vector<bool>& keep)
         ++out;
     }
     words_.resize(out * words);
+    size_ = out;
 }
 
 void Cover::DropEmpty()
