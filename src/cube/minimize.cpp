@@ -463,20 +463,27 @@ private:
     {
         const CubeShape& shape = f.Shape();
         std::vector<Words> feasible;
+        // The cubes within reach and not yet inside: a raise never brings a
+        // cube back within reach, so each pass filters the last one's list.
         std::vector<std::size_t> reachable;
+        for (std::size_t j = 0; j < f.Size(); ++j) {
+            if (j != self && !covered[j]) {
+                reachable.push_back(j);
+            }
+        }
         for (;;) {
             feasible.clear();
-            reachable.clear();
-            for (std::size_t j = 0; j < f.Size(); ++j) {
-                if (j == self || covered[j] || Contains(expansion.Raised(), f[j]) ||
-                    !expansion.Reachable(f[j])) {
+            std::size_t kept = 0;
+            for (const std::size_t j : reachable) {
+                if (Contains(expansion.Raised(), f[j]) || !expansion.Reachable(f[j])) {
                     continue;
                 }
-                reachable.push_back(j);
+                reachable[kept++] = j;
                 if (expansion.Feasible(f[j], super)) {
                     feasible.push_back(super);
                 }
             }
+            reachable.resize(kept);
             if (reachable.empty()) {
                 return;
             }
