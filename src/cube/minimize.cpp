@@ -344,7 +344,7 @@ public:
         RemoveContained(f);
         f = Expand(f, false);
         Cover d = dc_;
-        f = Irredundant(f, d);
+        f = IrredundantCover(f, d);
         Cover essential(shape_);
         if (params_.essentials) {
             essential = TakeEssentials(f, d);
@@ -375,7 +375,8 @@ private:
                     return;
                 }
                 ++stats.rounds;
-                Cover next = Irredundant(Expand(Reduce(f, d, stats.rounds % 2 == 1), false), d);
+                Cover next =
+                    IrredundantCover(Expand(Reduce(f, d, stats.rounds % 2 == 1), false), d);
                 const Cost nextCost = CostOf(next);
                 if (nextCost >= cost) {
                     if (nextCost == cost) {
@@ -533,39 +534,6 @@ private:
         Words raised = expansion.Raised();
         raised[best / 64] |= std::uint64_t{1} << (best % 64);
         expansion.RaiseTo(raised);
-    }
-
-    // Drops cubes covered by the others and DC: first those that only
-    // others cover, smallest first.
-    Cover Irredundant(Cover f, const Cover& d) const
-    {
-        Cover all = Join(f, d);
-        std::vector<bool> skip(all.Size(), false);
-        std::vector<bool> redundant(f.Size(), false);
-        for (std::size_t i = 0; i < f.Size(); ++i) {
-            skip[i] = true;
-            redundant[i] = CoversCube(all, f[i], skip);
-            skip[i] = false;
-        }
-        std::vector<std::uint64_t> size(f.Size());
-        for (std::size_t i = 0; i < f.Size(); ++i) {
-            size[i] = InputLiterals(shape_, f[i]);
-        }
-        // Many literals: a small cube, dropped first.
-        std::vector<bool> keep(f.Size(), true);
-        for (const std::size_t i : OrderBy(size, false)) {
-            if (!redundant[i]) {
-                continue;
-            }
-            skip[i] = true;
-            if (CoversCube(all, f[i], skip)) {
-                keep[i] = false;
-            } else {
-                skip[i] = false;
-            }
-        }
-        f.Keep(keep);
-        return f;
     }
 
     static Cover Join(Cover a, const Cover& b)

@@ -3,8 +3,10 @@
 // the expand / irredundant / reduce iteration of Brayton et al., Logic
 // Minimization Algorithms for VLSI Synthesis (1984), on positional covers.
 //
-//   OFF = complement(ON ∪ DC)
+//   OFF = complement(ON ∪ DC)   (once, for both runs)
 //   F = irredundant(expand(ON)); E = essential primes; F -= E; DC += E
+//     (irredundant: a minimum cover of the partially redundant cubes,
+//     IrredundantCover, in every round)
 //     (one of the two runs first splits ON's cubes into one output each)
 //   repeat F = irredundant(expand(reduce(F))) while the cost falls
 //     (reduce's order alternates: by distance from the largest cube, then
