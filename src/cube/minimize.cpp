@@ -322,9 +322,8 @@ class Minimizer {
 public:
     // off: the complement of care (on ∪ dc), or nullopt past the budget.
     Minimizer(const Cover& on, const Cover& dc, const Cover& care, const std::optional<Cover>& off,
-              const MinimizeParams& params, bool lowerFirst, bool unravel)
+              const MinimizeParams& params, bool lowerFirst)
         : lowerFirst_(lowerFirst),
-          unravel_(unravel),
           params_(params),
           shape_(on.Shape()),
           on_(on),
@@ -340,7 +339,7 @@ public:
     {
         stats.offCubes = hasOff_ ? off_.Size() : 0;
         stats.withoutOff = !hasOff_;
-        Cover f = unravel_ && on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
+        Cover f = on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
         RemoveContained(f);
         f = Expand(f, false);
         Cover d = dc_;
@@ -727,7 +726,6 @@ private:
     }
 
     bool lowerFirst_;  // prime by greedy lowering, not by raising
-    bool unravel_;     // the first expand starts from one output per cube
     const MinimizeParams& params_;
     const CubeShape& shape_;
     const Cover& on_;
@@ -750,7 +748,7 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1, pass % 2 == 0);
+        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;
