@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -133,27 +134,47 @@ TEST_F(RandomCovers, TautologyAgreesWithEveryPoint)
     EXPECT_LT(tautologies, 500);
 }
 
-TEST_F(RandomCovers, SupercubeOfComplementIsTheSmallestAroundThePointsOutside)
+// The cover with every literal of input i turned to one value, chosen at
+// random per input: a unate cover (the recursion's unate leaves).
+Cover MadeUnate(const Cover& cover, std::mt19937& rng)
 {
-    ForEach(300, [](const Cover& cover, std::mt19937&) {
-        const CubeShape& shape = cover.Shape();
-        Words expected(shape.Words(), 0);
-        bool any = false;
-        for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
-            for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
-                if (!CoverHas(cover, x, j)) {
-                    any = true;
-                    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-                        expected[i / 32] |= std::uint64_t{1} << (2 * (i % 32) + ((x >> i) & 1u));
-                    }
-                    SetOutput(shape, expected, j, true);
-                }
+    const CubeShape& shape = cover.Shape();
+    Cover result = cover;
+    for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+        const unsigned value = rng() % 2 == 0 ? 1u : 2u;
+        for (std::size_t k = 0; k < result.Size(); ++k) {
+            if (InputPart(result[k], i) != 3u) {
+                SetInputPart(result[k], i, value);
             }
         }
-        const auto super = SupercubeOfComplement(cover);
-        ASSERT_EQ(super.has_value(), any);
-        if (any) {
-            EXPECT_EQ(*super, expected);
+    }
+    return result;
+}
+
+TEST_F(RandomCovers, SupercubeOfComplementIsTheSmallestAroundThePointsOutside)
+{
+    ForEach(300, [](const Cover& given, std::mt19937& rng) {
+        for (const Cover& cover : {given, MadeUnate(given, rng)}) {
+            const CubeShape& shape = cover.Shape();
+            Words expected(shape.Words(), 0);
+            bool any = false;
+            for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+                for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                    if (!CoverHas(cover, x, j)) {
+                        any = true;
+                        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+                            expected[i / 32] |= std::uint64_t{1}
+                                                << (2 * (i % 32) + ((x >> i) & 1u));
+                        }
+                        SetOutput(shape, expected, j, true);
+                    }
+                }
+            }
+            const auto super = SupercubeOfComplement(cover);
+            ASSERT_EQ(super.has_value(), any);
+            if (any) {
+                EXPECT_EQ(*super, expected);
+            }
         }
     });
 }
@@ -330,6 +351,50 @@ TEST_F(RandomCovers, IrredundantCoverKeepsThePointsAndNoCubeTheOthersCover)
 }
 
 // Three hundred inputs and seventy outputs: the parts past the first words.
+// With no more than 14 cubes, every subset of the cover is tried: the
+// irredundant cover has the fewest cubes of any subset that, with DC, holds
+// the cover's points (its matrix is exact and small enough to be solved).
+TEST_F(RandomCovers, IrredundantCoverHasTheFewestCubesOfAnySubset)
+{
+    ForEach(300, [](const Cover& given, std::mt19937& rng) {
+        const CubeShape& shape = given.Shape();
+        if (shape.NumInputs() > 6) {
+            return;
+        }
+        Cover f(shape);
+        for (std::size_t i = 0; i < given.Size() && i < 7; ++i) {
+            f.Add(given[i]);
+        }
+        f.Append(RandomCover(shape, rng, f.Size(), 0.6));
+        const Cover d = RandomCover(shape, rng, rng() % 3, 0.3);
+        const auto holds = [&](std::uint32_t subset) {
+            for (std::uint32_t x = 0; x < (1u << shape.NumInputs()); ++x) {
+                for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
+                    if (CoverHas(d, x, j) || !CoverHas(f, x, j)) {
+                        continue;
+                    }
+                    bool held = false;
+                    for (std::size_t i = 0; i < f.Size() && !held; ++i) {
+                        held = ((subset >> i) & 1u) != 0 && CubeHas(shape, f[i], x, j);
+                    }
+                    if (!held) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        std::size_t fewest = f.Size();
+        for (std::uint32_t subset = 0; subset < (1u << f.Size()); ++subset) {
+            const auto size = static_cast<std::size_t>(std::popcount(subset));
+            if (size < fewest && holds(subset)) {
+                fewest = size;
+            }
+        }
+        EXPECT_EQ(IrredundantCover(f, d).Size(), fewest);
+    });
+}
+
 TEST(CubeEngine, WideShapesKeepEveryInputAndOutput)
 {
     const CubeShape shape(300, 70);

@@ -7,6 +7,8 @@
 #include <numeric>
 #include <vector>
 
+#include "cover/cover.h"
+#include "cover/deadline.h"
 #include "cube/urp.h"
 
 namespace qmsop {
@@ -361,6 +363,39 @@ std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
     return chosen;
 }
 
+// The most search nodes of the exact cover that may improve the greedy one.
+constexpr std::uint64_t kExactNodes = 200;
+
+// The rows' cover by fewest columns (then literals) that a branch and bound
+// finds within kExactNodes nodes, starting from `greedy`: never worse.
+std::vector<bool> ImprovedCover(const std::vector<Row>& rows, const Cover& partial,
+                                const std::vector<bool>& greedy)
+{
+    CoverProblem problem;
+    problem.numColumns = static_cast<std::uint32_t>(rows.size());
+    problem.rows.resize(partial.Size());
+    problem.literals.resize(partial.Size());
+    for (std::uint32_t r = 0; r < rows.size(); ++r) {
+        for (const std::uint32_t c : rows[r]) {
+            problem.rows[c].push_back(r);
+        }
+    }
+    std::vector<std::uint32_t> start;
+    for (std::uint32_t c = 0; c < partial.Size(); ++c) {
+        problem.literals[c] = InputLiterals(partial.Shape(), partial[c]);
+        if (greedy[c]) {
+            start.push_back(c);
+        }
+    }
+    Deadline deadline = Deadline::AfterNodes(kExactNodes);
+    const ExactCoverResult result = SolveExactCover(problem, start, deadline, false);
+    std::vector<bool> chosen(partial.Size(), false);
+    for (const std::uint32_t c : result.rows) {
+        chosen[c] = true;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 Cover IrredundantCover(const Cover& f, const Cover& d)
@@ -402,6 +437,9 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         chosen = RowCover(rows, partial).Solve();
+        if (!rows.empty()) {
+            chosen = ImprovedCover(rows, partial, chosen);
+        }
     }
     std::vector<bool> keep = essential;
     for (std::size_t c = 0; c < partialAt.size(); ++c) {

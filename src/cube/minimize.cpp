@@ -320,35 +320,30 @@ private:
 
 class Minimizer {
 public:
-    Minimizer(const Cover& on, const Cover& dc, const MinimizeParams& params, bool lowerFirst,
-              bool unravel)
+    // off: the complement of care (on ∪ dc), or nullopt past the budget.
+    Minimizer(const Cover& on, const Cover& dc, const Cover& care, const std::optional<Cover>& off,
+              const MinimizeParams& params, bool lowerFirst)
         : lowerFirst_(lowerFirst),
-          unravel_(unravel),
           params_(params),
           shape_(on.Shape()),
           on_(on),
           dc_(dc),
-          care_(on),
-          off_(on.Shape())
+          care_(care),
+          off_(off ? *off : care),
+          hasOff_(off.has_value())
     {
         QMSOP_ASSERT(on.Shape() == dc.Shape());
-        care_.Append(dc);
     }
 
     std::optional<Cover> Run(MinimizeStats& stats)
     {
-        std::optional<Cover> off = ComplementWithin(care_, params_.maxOffCubes);
-        hasOff_ = off.has_value();
-        if (hasOff_) {
-            off_ = std::move(*off);
-        }
-        stats.offCubes = off_.Size();
+        stats.offCubes = hasOff_ ? off_.Size() : 0;
         stats.withoutOff = !hasOff_;
-        Cover f = unravel_ && on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
+        Cover f = on_.Size() < kUnravelBelow ? Unravelled(on_) : on_;
         RemoveContained(f);
         f = Expand(f, false);
         Cover d = dc_;
-        f = Irredundant(f, d);
+        f = IrredundantCover(f, d);
         Cover essential(shape_);
         if (params_.essentials) {
             essential = TakeEssentials(f, d);
@@ -379,7 +374,8 @@ private:
                     return;
                 }
                 ++stats.rounds;
-                Cover next = Irredundant(Expand(Reduce(f, d), false), d);
+                Cover next =
+                    IrredundantCover(Expand(Reduce(f, d, stats.rounds % 2 == 1), false), d);
                 const Cost nextCost = CostOf(next);
                 if (nextCost >= cost) {
                     if (nextCost == cost) {
@@ -467,20 +463,27 @@ private:
     {
         const CubeShape& shape = f.Shape();
         std::vector<Words> feasible;
+        // The cubes within reach and not yet inside: a raise never brings a
+        // cube back within reach, so each pass filters the last one's list.
         std::vector<std::size_t> reachable;
+        for (std::size_t j = 0; j < f.Size(); ++j) {
+            if (j != self && !covered[j]) {
+                reachable.push_back(j);
+            }
+        }
         for (;;) {
             feasible.clear();
-            reachable.clear();
-            for (std::size_t j = 0; j < f.Size(); ++j) {
-                if (j == self || covered[j] || Contains(expansion.Raised(), f[j]) ||
-                    !expansion.Reachable(f[j])) {
+            std::size_t kept = 0;
+            for (const std::size_t j : reachable) {
+                if (Contains(expansion.Raised(), f[j]) || !expansion.Reachable(f[j])) {
                     continue;
                 }
-                reachable.push_back(j);
+                reachable[kept++] = j;
                 if (expansion.Feasible(f[j], super)) {
                     feasible.push_back(super);
                 }
             }
+            reachable.resize(kept);
             if (reachable.empty()) {
                 return;
             }
@@ -532,39 +535,6 @@ private:
         expansion.RaiseTo(raised);
     }
 
-    // Drops cubes covered by the others and DC: first those that only
-    // others cover, smallest first.
-    Cover Irredundant(Cover f, const Cover& d) const
-    {
-        Cover all = Join(f, d);
-        std::vector<bool> skip(all.Size(), false);
-        std::vector<bool> redundant(f.Size(), false);
-        for (std::size_t i = 0; i < f.Size(); ++i) {
-            skip[i] = true;
-            redundant[i] = CoversCube(all, f[i], skip);
-            skip[i] = false;
-        }
-        std::vector<std::uint64_t> size(f.Size());
-        for (std::size_t i = 0; i < f.Size(); ++i) {
-            size[i] = InputLiterals(shape_, f[i]);
-        }
-        // Many literals: a small cube, dropped first.
-        std::vector<bool> keep(f.Size(), true);
-        for (const std::size_t i : OrderBy(size, false)) {
-            if (!redundant[i]) {
-                continue;
-            }
-            skip[i] = true;
-            if (CoversCube(all, f[i], skip)) {
-                keep[i] = false;
-            } else {
-                skip[i] = false;
-            }
-        }
-        f.Keep(keep);
-        return f;
-    }
-
     static Cover Join(Cover a, const Cover& b)
     {
         a.Append(b);
@@ -612,14 +582,15 @@ private:
         return essential;
     }
 
-    // Each cube, heaviest first, shrunk to the smallest cube that still
-    // covers what the others and DC leave to it; a cube left nothing goes.
-    Cover Reduce(const Cover& f, const Cover& d) const
+    // Each cube shrunk to the smallest cube that still covers what the others
+    // and DC leave to it; a cube left nothing goes. The order: by distance
+    // from the largest cube (DistanceOrder), or heaviest first.
+    Cover Reduce(const Cover& f, const Cover& d, bool byDistance) const
     {
         Cover all = Join(f, d);
         std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
-        for (const std::size_t i : OrderBy(Weights(f), false)) {
+        for (const std::size_t i : byDistance ? DistanceOrder(f) : OrderBy(Weights(f), false)) {
             skip[i] = true;
             auto super = SupercubeOutside(all, all[i], skip);
             if (!super) {
@@ -632,6 +603,27 @@ private:
         keep.resize(all.Size(), false);
         all.Keep(keep);
         return all;
+    }
+
+    // The cube with most points first, then the others by their distance
+    // from it, nearest first, larger cubes first among equals.
+    std::vector<std::size_t> DistanceOrder(const Cover& f) const
+    {
+        std::vector<std::uint64_t> literals(f.Size());
+        std::size_t largest = 0;
+        for (std::size_t i = 0; i < f.Size(); ++i) {
+            literals[i] = InputLiterals(shape_, f[i]);
+            if (literals[i] < literals[largest]) {
+                largest = i;
+            }
+        }
+        std::vector<std::uint64_t> key(f.Size());
+        for (std::size_t i = 0; i < f.Size(); ++i) {
+            key[i] = i == largest ? 0
+                                  : (std::uint64_t{Distance(shape_, f[i], f[largest])} + 1) * 4096 +
+                                        literals[i];
+        }
+        return OrderBy(key, true);
     }
 
     // Reduces every cube against the unreduced others; for each reduced cube,
@@ -734,14 +726,13 @@ private:
     }
 
     bool lowerFirst_;  // prime by greedy lowering, not by raising
-    bool unravel_;     // the first expand starts from one output per cube
     const MinimizeParams& params_;
     const CubeShape& shape_;
     const Cover& on_;
     const Cover& dc_;
-    Cover care_;
-    Cover off_;
-    bool hasOff_ = false;
+    const Cover& care_;
+    const Cover& off_;  // care_ when there is no OFF-set (never read then)
+    bool hasOff_;
 };
 
 }  // namespace
@@ -749,11 +740,15 @@ private:
 std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizeParams& params,
                               MinimizeStats* stats)
 {
+    QMSOP_ASSERT(on.Shape() == dc.Shape());
+    Cover care = on;
+    care.Append(dc);
+    const std::optional<Cover> off = ComplementWithin(care, params.maxOffCubes);
     std::optional<Cover> best;
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, params, pass % 2 == 1, pass % 2 == 0);
+        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;

@@ -3,10 +3,15 @@
 // the expand / irredundant / reduce iteration of Brayton et al., Logic
 // Minimization Algorithms for VLSI Synthesis (1984), on positional covers.
 //
-//   OFF = complement(ON ∪ DC)
+//   OFF = complement(ON ∪ DC)   (once, for both runs)
 //   F = irredundant(expand(ON)); E = essential primes; F -= E; DC += E
-//     (one of the two runs first splits ON's cubes into one output each)
+//     (irredundant: a minimum cover of the partially redundant cubes,
+//     IrredundantCover, in every round)
+//     (ON's cubes first split into one output each; two runs, each its
+//     own way of making primes in expand)
 //   repeat F = irredundant(expand(reduce(F))) while the cost falls
+//     (reduce's order alternates: by distance from the largest cube, then
+//     heaviest first)
 //   last gasp: reduce each cube alone; the supercube of each reduced cube
 //     with every other that meets no OFF cube, and the reduced cubes, made
 //     prime, join F; keep F's minimum cover of its partially redundant
@@ -42,11 +47,10 @@ struct MinimizeParams {
     bool makeSparse = true;
     // The most rounds of reduce, expand and irredundant (0: no limit).
     std::uint32_t maxRounds = 0;
-    // Whole runs, alternating two ways of starting: the ON-set split into
-    // one output per cube (below 5,000 cubes) with primes made by raising the
-    // parts that block fewest OFF cubes; the ON-set as given with primes
-    // made by keeping lowered the parts that block most. The cheapest result
-    // is kept.
+    // Whole runs, each from the ON-set split into one output per cube (below
+    // 5,000 cubes), alternating two ways of making primes: raising the parts
+    // that block fewest OFF cubes; keeping lowered the parts that block most.
+    // The cheapest result is kept.
     std::uint32_t passes = 2;
     // The largest OFF-set computed; past it, cubes are raised by tautology
     // checks against ON ∪ DC instead (slower per part, no complement).

@@ -50,6 +50,7 @@ void Cover::Add(CubeView cube)
 {
     QMSOP_ASSERT(cube.size() == shape_.Words());
     words_.insert(words_.end(), cube.begin(), cube.end());
+    size_ += shape_.Words() == 0 ? 0 : 1;
 }
 
 void Cover::AddUniverse()
@@ -57,17 +58,20 @@ void Cover::AddUniverse()
     for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
         words_.push_back(shape_.FullWord(w));
     }
+    size_ += shape_.Words() == 0 ? 0 : 1;
 }
 
 void Cover::Append(const Cover& other)
 {
     QMSOP_ASSERT(other.shape_ == shape_);
     words_.insert(words_.end(), other.words_.begin(), other.words_.end());
+    size_ += other.size_;
 }
 
 void Cover::Clear()
 {
     words_.clear();
+    size_ = 0;
 }
 
 void Cover::Keep(const std::vector<bool>& keep)
@@ -86,6 +90,7 @@ void Cover::Keep(const std::vector<bool>& keep)
         ++out;
     }
     words_.resize(out * words);
+    size_ = out;
 }
 
 void Cover::DropEmpty()
@@ -214,6 +219,7 @@ std::vector<std::uint64_t> Supercube(const Cover& cover)
 
 void RemoveContained(Cover& cover)
 {
+    const CubeShape& shape = cover.Shape();
     const std::size_t n = cover.Size();
     std::vector<std::uint32_t> weight(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -225,15 +231,37 @@ void RemoveContained(Cover& cover)
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return weight[a] > weight[b]; });
-    std::vector<bool> keep(n, false);
+    // A cube's container serves each of its outputs: only the kept cubes of
+    // the output with fewest kept cubes are compared (heavier ones, kept
+    // first); a cube without outputs is compared with every kept cube.
+    std::vector<std::vector<std::size_t>> keptFor(shape.NumOutputs());
     std::vector<std::size_t> kept;
+    std::vector<bool> keep(n, false);
     for (const std::size_t i : order) {
-        const bool covered = std::any_of(kept.begin(), kept.end(), [&](std::size_t k) {
-            return weight[k] >= weight[i] && Contains(cover[k], cover[i]);
-        });
-        if (!covered) {
-            keep[i] = true;
-            kept.push_back(i);
+        const CubeView cube = cover[i];
+        const std::vector<std::size_t>* fewest = nullptr;
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            for (std::uint64_t bits = cube[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t j = (w - shape.InputWords()) * std::size_t{64} +
+                                      static_cast<std::size_t>(std::countr_zero(bits));
+                if (fewest == nullptr || keptFor[j].size() < fewest->size()) {
+                    fewest = &keptFor[j];
+                }
+            }
+        }
+        const std::vector<std::size_t>& candidates = fewest != nullptr ? *fewest : kept;
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [&](std::size_t k) { return Contains(cover[k], cube); })) {
+            continue;
+        }
+        keep[i] = true;
+        kept.push_back(i);
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            for (std::uint64_t bits = cube[w]; bits != 0; bits &= bits - 1) {
+                keptFor[(w - shape.InputWords()) * std::size_t{64} +
+                        static_cast<std::size_t>(std::countr_zero(bits))]
+                    .push_back(i);
+            }
         }
     }
     cover.Keep(keep);

@@ -83,8 +83,9 @@ public:
     explicit Cover(const CubeShape& shape) : shape_(shape) {}
 
     const CubeShape& Shape() const { return shape_; }
-    // The number of cubes; a default shape (no words) holds none.
-    std::size_t Size() const { return shape_.Words() == 0 ? 0 : words_.size() / shape_.Words(); }
+    // The number of cubes; a default shape (no words) holds none. O(1), no
+    // division: the count is kept beside the words.
+    std::size_t Size() const { return size_; }
     bool Empty() const { return Size() == 0; }
     CubeView operator[](std::size_t i) const
     {
@@ -101,7 +102,11 @@ public:
     void Append(const Cover& other);
     void Reserve(std::size_t cubes) { words_.reserve(cubes * shape_.Words()); }
     // Keeps the first `cubes` cubes, or adds empty (all-zero) ones up to it.
-    void Resize(std::size_t cubes) { words_.resize(cubes * shape_.Words()); }
+    void Resize(std::size_t cubes)
+    {
+        words_.resize(cubes * shape_.Words());
+        size_ = shape_.Words() == 0 ? 0 : cubes;
+    }
     void Clear();
     // Keeps the cubes whose flag is true, in their order. O(size * W).
     void Keep(const std::vector<bool>& keep);
@@ -111,6 +116,7 @@ public:
 private:
     CubeShape shape_;
     std::vector<std::uint64_t> words_;
+    std::size_t size_ = 0;  // words_.size() / shape_.Words()
 };
 
 // The universe cube of a shape.
@@ -162,7 +168,8 @@ Cover Cofactor(const Cover& cover, CubeView c);
 // The smallest cube containing every cube of the cover (empty cover: all 0).
 std::vector<std::uint64_t> Supercube(const Cover& cover);
 // Removes every cube contained in another (single-cube containment); among
-// equal cubes the first stays. O(size^2 * W), sorted by size first.
+// equal cubes the first stays. Sorted by size first, each cube compared with
+// the kept cubes of its output with fewest: O(size^2 * W) at worst.
 void RemoveContained(Cover& cover);
 
 // The cube of a positional cube's input part as a Cube value (the first input

@@ -356,6 +356,32 @@ std::vector<std::uint64_t> SupercubeOfCubeComplement(const CubeShape& shape, Cub
     return result;
 }
 
+// The supercube of the complement of a unate cover with every output set and
+// no universe cube (so not a tautology): every point off the cover may take
+// the value of a unate input that no cube has; the other value too unless a
+// cube is that input's literal alone (the cofactor on it is a tautology).
+std::vector<std::uint64_t> SupercubeOfUnateComplement(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::uint64_t> result = Universe(shape);
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        const CubeView cube = cover[i];
+        std::uint32_t literals = 0;
+        std::uint32_t at = 0;
+        for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
+            const std::uint64_t bound = (cube[w] ^ (cube[w] >> 1)) & shape.LowBits(w);
+            literals += static_cast<std::uint32_t>(std::popcount(bound));
+            if (bound != 0) {
+                at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
+            }
+        }
+        if (literals == 1) {
+            SetInputPart(result, at, 3u & ~InputPart(cube, at));
+        }
+    }
+    return result;
+}
+
 // The supercube of the complement of a cover whose cubes all have every
 // output set; nullopt for a tautology.
 std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
@@ -371,6 +397,9 @@ std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
         return SupercubeOfCubeComplement(shape, cover[0]);
     }
     const Split split = ChooseSplit(CountParts(cover));
+    if (!split.binate) {
+        return SupercubeOfUnateComplement(cover);
+    }
     auto low = SupercubeOfInputs(InputCofactor(cover, split.input, 1));
     auto high = SupercubeOfInputs(InputCofactor(cover, split.input, 2));
     if (!low && !high) {
