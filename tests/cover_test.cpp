@@ -158,6 +158,26 @@ void CheckExact(const CoverProblem& problem, const std::vector<std::uint32_t>& s
     EXPECT_EQ(CostOf(problem, result.rows), minimum);
 }
 
+// A random chart: each row covers each column with odds 1 in 4 and costs 1
+// to `maxLiterals` literals (1 draws nothing).
+CoverProblem RandomChart(std::mt19937& rng, std::uint32_t numColumns, std::uint32_t numRows,
+                         std::uint32_t maxLiterals)
+{
+    CoverProblem chart;
+    chart.numColumns = numColumns;
+    for (std::uint32_t r = 0; r < numRows; ++r) {
+        std::vector<std::uint32_t> row;
+        for (std::uint32_t c = 0; c < numColumns; ++c) {
+            if (rng() % 4 == 0) {
+                row.push_back(c);
+            }
+        }
+        chart.rows.push_back(row);
+        chart.literals.push_back(maxLiterals == 1 ? 1 : 1 + rng() % maxLiterals);
+    }
+    return chart;
+}
+
 // Hand-made charts: columns that no row covers, an odd cycle, ties in
 // products broken by literals, fewest products before fewest literals.
 TEST(ExactCover, HandMadeChartsAgreeWithExhaustiveSearch)
@@ -207,20 +227,8 @@ TEST(ExactCover, ChartsWithAnLpGapAgreeWithExhaustiveSearch)
     std::mt19937 rng(99);
     std::vector<CoverProblem> charts = {plane};
     for (std::uint32_t i = 0; i < 300; ++i) {
-        CoverProblem chart;
-        chart.numColumns = 8 + i % 8;
-        const std::uint32_t numRows = chart.numColumns + 2 + i % 7;
-        for (std::uint32_t r = 0; r < numRows; ++r) {
-            std::vector<std::uint32_t> row;
-            for (std::uint32_t c = 0; c < chart.numColumns; ++c) {
-                if (rng() % 4 == 0) {
-                    row.push_back(c);
-                }
-            }
-            chart.rows.push_back(row);
-            chart.literals.push_back(1 + rng() % 3);
-        }
-        charts.push_back(chart);
+        const std::uint32_t numColumns = 8 + i % 8;
+        charts.push_back(RandomChart(rng, numColumns, numColumns + 2 + i % 7, 3));
     }
     std::uint32_t branched = 0;
     for (const bool lp : {true, false}) {
@@ -246,19 +254,9 @@ TEST(ExactCover, BoundsWithCutsNeverExceedTheMinimum)
 {
     std::mt19937 rng(1213);
     for (std::uint32_t i = 0; i < 200; ++i) {
-        CoverProblem chart;
-        chart.numColumns = 10 + i % 9;
-        const std::uint32_t numRows = chart.numColumns + 4 + i % 9;
-        for (std::uint32_t r = 0; r < numRows; ++r) {
-            std::vector<std::uint32_t> row;
-            for (std::uint32_t c = 0; c < chart.numColumns; ++c) {
-                if (rng() % 4 == 0) {
-                    row.push_back(c);
-                }
-            }
-            chart.rows.push_back(row);
-            chart.literals.push_back(i % 2 == 0 ? 1 : 1 + rng() % 4);
-        }
+        const std::uint32_t numColumns = 10 + i % 9;
+        const CoverProblem chart =
+            RandomChart(rng, numColumns, numColumns + 4 + i % 9, i % 2 == 0 ? 1 : 4);
         const Cost minimum = Exhaustive(chart).Minimum();
         for (const std::uint64_t nodes : {2, 3, 6}) {
             SCOPED_TRACE("chart " + std::to_string(i) + ", " + std::to_string(nodes) + " nodes");

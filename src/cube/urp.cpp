@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace qmsop {
@@ -331,27 +332,35 @@ Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
     return MergeHalves(low, high, split.input);
 }
 
+// The input of the cube's only literal; nullopt when it has none or several.
+std::optional<std::uint32_t> OnlyLiteral(const CubeShape& shape, CubeView cube)
+{
+    std::uint32_t literals = 0;
+    std::uint32_t at = 0;
+    for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
+        const std::uint64_t bound = (cube[w] ^ (cube[w] >> 1)) & shape.LowBits(w);
+        literals += static_cast<std::uint32_t>(std::popcount(bound));
+        if (bound != 0) {
+            at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
+        }
+    }
+    return literals == 1 ? std::optional<std::uint32_t>(at) : std::nullopt;
+}
+
 // The supercube of the complement of one cube with every output set and
 // some input not free: the universe, but for an input that is the cube's only
 // literal, which takes the other value (an empty cube: the universe).
 std::vector<std::uint64_t> SupercubeOfCubeComplement(const CubeShape& shape, CubeView cube)
 {
     std::vector<std::uint64_t> result = Universe(shape);
-    std::uint32_t literals = 0;
-    std::uint32_t at = 0;
-    for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
         const std::uint64_t x = cube[w];
         if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
             return result;
         }
-        const std::uint64_t bound = (x ^ (x >> 1)) & shape.LowBits(w);
-        literals += static_cast<std::uint32_t>(std::popcount(bound));
-        if (bound != 0) {
-            at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
-        }
     }
-    if (literals == 1) {
-        SetInputPart(result, at, 3u & ~InputPart(cube, at));
+    if (const std::optional<std::uint32_t> at = OnlyLiteral(shape, cube)) {
+        SetInputPart(result, *at, 3u & ~InputPart(cube, *at));
     }
     return result;
 }
@@ -366,17 +375,8 @@ std::vector<std::uint64_t> SupercubeOfUnateComplement(const Cover& cover)
     std::vector<std::uint64_t> result = Universe(shape);
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         const CubeView cube = cover[i];
-        std::uint32_t literals = 0;
-        std::uint32_t at = 0;
-        for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
-            const std::uint64_t bound = (cube[w] ^ (cube[w] >> 1)) & shape.LowBits(w);
-            literals += static_cast<std::uint32_t>(std::popcount(bound));
-            if (bound != 0) {
-                at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
-            }
-        }
-        if (literals == 1) {
-            SetInputPart(result, at, 3u & ~InputPart(cube, at));
+        if (const std::optional<std::uint32_t> at = OnlyLiteral(shape, cube)) {
+            SetInputPart(result, *at, 3u & ~InputPart(cube, *at));
         }
     }
     return result;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The parts that the JSON documents share, the trace (io/trace.h) and the
 // shared cover (io/shared_json.h): a key, a string made valid UTF-8, the
-// refusal and the warnings. Templates over RapidJSON's SAX writer, whatever
-// stream it writes to.
+// refusal, the warnings and the counts of an exact cover's certificate.
+// Templates over RapidJSON's SAX writer, whatever stream it writes to.
 //
 //   "refusal":{"line":1,"column":9,"atEnd":false,"reason":"...","message":"..."}
 //   "warnings":[{"line":1,"column":3,"message":"..."}]
@@ -76,6 +76,23 @@ void JsonWarnings(Writer& json, std::span<const Diagnostic> warnings)
         json.EndObject();
     }
     json.EndArray();
+}
+
+// Writes the certificate's counts and flags, the keys that every exact
+// cover's certificate opens with; `Certificate` has their five members.
+template <class Writer, class Certificate>
+void JsonCertificateCounts(Writer& json, const Certificate& certificate)
+{
+    JsonKey(json, "products");
+    json.Uint64(certificate.products);
+    JsonKey(json, "literals");
+    json.Uint64(certificate.literals);
+    JsonKey(json, "lowerBound");
+    json.Uint64(certificate.lowerBound);
+    JsonKey(json, "proven");
+    json.Bool(certificate.proven);
+    JsonKey(json, "timeLimitReached");
+    json.Bool(certificate.timeLimitReached);
 }
 
 }  // namespace qmsop

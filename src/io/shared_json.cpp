@@ -110,16 +110,7 @@ void Certificate(Writer& json, const SharedCertificate& certificate)
 {
     JsonKey(json, "certificate");
     json.StartObject();
-    JsonKey(json, "products");
-    json.Uint64(certificate.products);
-    JsonKey(json, "literals");
-    json.Uint64(certificate.literals);
-    JsonKey(json, "lowerBound");
-    json.Uint64(certificate.lowerBound);
-    JsonKey(json, "proven");
-    json.Bool(certificate.proven);
-    JsonKey(json, "timeLimitReached");
-    json.Bool(certificate.timeLimitReached);
+    JsonCertificateCounts(json, certificate);
     JsonKey(json, "budget");
     if (certificate.budget.empty()) {
         json.Null();

@@ -464,16 +464,7 @@ private:
         }
         const TraceCertificate& certificate = *context.certificate;
         json.StartObject();
-        Key(json, "products");
-        json.Uint(certificate.products);
-        Key(json, "literals");
-        json.Uint(certificate.literals);
-        Key(json, "lowerBound");
-        json.Uint(certificate.lowerBound);
-        Key(json, "proven");
-        json.Bool(certificate.proven);
-        Key(json, "timeLimitReached");
-        json.Bool(certificate.timeLimitReached);
+        JsonCertificateCounts(json, certificate);
         Key(json, "text");
         String(json, ValidUtf8(certificate.text));
         json.EndObject();
