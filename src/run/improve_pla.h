@@ -23,8 +23,8 @@
 namespace qmsop {
 
 // The improvement's deterministic budget: search nodes, primes, columns.
-inline constexpr std::uint64_t kImproveWorkLimit = 2000;
-inline constexpr std::size_t kImproveMaxPrimes = 20000;
+inline constexpr std::uint64_t kImproveWorkLimit = 500;
+inline constexpr std::size_t kImproveMaxPrimes = 8000;
 inline constexpr std::size_t kImproveMaxColumns = 200000;
 
 struct ImproveOptions {
