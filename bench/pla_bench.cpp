@@ -192,6 +192,7 @@ int main(int argc, char** argv)
     if (mode == "count" && argc == 3) {
         return Count(argv[2]);
     }
-    std::cerr << "usage: qmsop_pla_bench minimize IN.pla OUT.pla [--no-improve] | count RESULT.pla\n";
+    std::cerr
+        << "usage: qmsop_pla_bench minimize IN.pla OUT.pla [--no-improve] | count RESULT.pla\n";
     return 2;
 }

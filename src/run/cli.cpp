@@ -409,8 +409,8 @@ std::vector<std::string> Warnings(const CommandLine& line)
     if (options.perOutput && !plaInput) {
         warnings.emplace_back("--per-output has no effect without a PLA input");
     }
-    if (!options.improve && (!plaInput || options.perOutput || options.pos ||
-                             options.cover == CoverMode::kExact)) {
+    if (!options.improve &&
+        (!plaInput || options.perOutput || options.pos || options.cover == CoverMode::kExact)) {
         warnings.emplace_back(
             "--no-improve has no effect without the multi-output run of a PLA input");
     }
