@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // qmsop_pla_bench: the cube engine's minimiser on one PLA file, for bench/run-pla.
 //
-//   qmsop_pla_bench minimize IN.pla OUT.pla
-//     inputs 7 outputs 10 products 65 literals 312 cpu 0.031 peak_kib 3520 verified 1
+//   qmsop_pla_bench minimize IN.pla OUT.pla [--no-improve]
+//     inputs 7 outputs 10 products 65 literals 312 cpu 0.031 peak_kib 3520 verified 1 ...
 //   qmsop_pla_bench count RESULT.pla
 //     products 65 literals 312
 //
-// `minimize` writes its cover to OUT.pla (type f); `count` reads any PLA (an
+// `minimize` writes its cover to OUT.pla (type f): the heuristic's, then the
+// improvement phase of the program's multi-output run (run/improve_pla.h,
+// the program's default budget) unless --no-improve; `count` reads any PLA (an
 // Espresso result) and counts the rows that serve an output and their input
 // literals. The reader is a small one for the benchmark set: keywords .i .o
 // .type (f, fd, fr, fdr), `#` comments, cubes split over lines; other keywords
@@ -23,6 +25,8 @@
 #include "cube/minimize.h"
 #include "cube/pcube.h"
 #include "cube/plarows.h"
+#include "run/improve_pla.h"
+#include "run/per_output_cover.h"
 
 namespace {
 
@@ -110,7 +114,7 @@ long PeakKib()
     return usage.ru_maxrss;
 }
 
-int Minimize(const char* inPath, const char* outPath)
+int Minimize(const char* inPath, const char* outPath, bool improve)
 {
     std::ifstream in(inPath);
     Pla pla;
@@ -128,20 +132,26 @@ int Minimize(const char* inPath, const char* outPath)
     }
     const qmsop::PlaCovers covers = rows.Finish();
     qmsop::MinimizeStats stats;
-    const auto result = qmsop::Minimize(covers.on, covers.dc, {}, &stats);
-    const double cpu = CpuSeconds() - start;
+    auto result = qmsop::Minimize(covers.on, covers.dc, {}, &stats);
     if (!result) {
         std::cerr << "qmsop_pla_bench: the result failed its check\n";
         return 1;
     }
+    qmsop::ImproveResult improved{*result, false, 0};
+    if (improve) {
+        improved = qmsop::ImproveCover(covers.on, covers.dc, std::move(*result), {});
+    }
+    const qmsop::Cover& cover = improved.cover;
+    const bool verified = qmsop::IsCoverWithin(cover, covers.on, covers.dc);
+    const double cpu = CpuSeconds() - start;
     std::ofstream out(outPath);
-    WritePla(out, *result);
+    WritePla(out, cover);
     std::printf(
         "inputs %u outputs %u products %zu literals %zu cpu %.3f peak_kib %ld verified %d "
-        "off %zu essential %zu rounds %u gasps %u\n",
-        pla.inputs, pla.outputs, stats.products, stats.literals, cpu, PeakKib(),
-        stats.verified ? 1 : 0, stats.offCubes, stats.essentialCubes, stats.rounds,
-        stats.lastGasps);
+        "off %zu essential %zu rounds %u gasps %u heuristic %zu improved %d primes %zu\n",
+        pla.inputs, pla.outputs, cover.Size(), qmsop::LiteralsOf(cover), cpu, PeakKib(),
+        verified ? 1 : 0, stats.offCubes, stats.essentialCubes, stats.rounds, stats.lastGasps,
+        stats.products, improved.improved ? 1 : 0, improved.primes);
     return out ? 0 : 1;
 }
 
@@ -174,11 +184,15 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "minimize" && argc == 4) {
-        return Minimize(argv[2], argv[3]);
+        return Minimize(argv[2], argv[3], true);
+    }
+    if (mode == "minimize" && argc == 5 && std::string(argv[4]) == "--no-improve") {
+        return Minimize(argv[2], argv[3], false);
     }
     if (mode == "count" && argc == 3) {
         return Count(argv[2]);
     }
-    std::cerr << "usage: qmsop_pla_bench minimize IN.pla OUT.pla | count RESULT.pla\n";
+    std::cerr
+        << "usage: qmsop_pla_bench minimize IN.pla OUT.pla [--no-improve] | count RESULT.pla\n";
     return 2;
 }

@@ -170,7 +170,21 @@ std::vector<Case> Cases()
         {"bits", ".i 5\n.o 3\n.type fd\n00000 111\n11111 1-1\n1-1-1 01-\n0-0-0 110\n.e\n"},
         {"wide40", RandomPla(40, 3, 12, "fd", 1)},
         {"wide200", RandomPla(200, 4, 10, "f", 2)},
+        {"random8_fd", RandomPla(8, 4, 40, "fd", 3)},
+        {"random8_f", RandomPla(8, 5, 60, "f", 4)},
+        {"random7_fd", RandomPla(7, 6, 50, "fd", 5)},
     };
+}
+
+// The (products, input literals) of a PLA text's cover.
+std::pair<std::size_t, std::size_t> CostOf(const std::string& pla)
+{
+    const Cover cover = CoversOf(pla).on;
+    std::size_t literals = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        literals += InputLiterals(cover.Shape(), cover[c]);
+    }
+    return {cover.Size(), literals};
 }
 
 TEST(MultiOutputRun, CoversEveryOutputWithinItsCareSet)
@@ -208,6 +222,32 @@ TEST(MultiOutputRun, NeverMoreProductsThanEachOutputAlone)
     const std::string result = RunText(shared, MultiPla());
     EXPECT_EQ(ProductRows(result), 3u) << result;
     EXPECT_NE(result.find("11- 11\n"), std::string::npos) << result;
+}
+
+// The improvement phase never makes the heuristic's cover worse, and its
+// cover is checked point by point as the others are.
+TEST(MultiOutputRun, ImprovementIsNeverWorseThanTheHeuristic)
+{
+    RunOptions heuristic = MultiPla();
+    heuristic.improve = false;
+    std::vector<Case> cases = Cases();
+    for (unsigned seed = 10; seed < 40; ++seed) {
+        cases.push_back({"random", RandomPla(6 + seed % 3, 2 + seed % 4, 20 + seed, "fd", seed)});
+    }
+    std::size_t better = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.pla);
+        const std::string improved = RunText(c.pla, MultiPla());
+        const std::string alone = RunText(c.pla, heuristic);
+        EXPECT_LE(CostOf(improved), CostOf(alone));
+        better += CostOf(improved) < CostOf(alone) ? 1 : 0;
+        if (CoversOf(c.pla).on.Shape().NumInputs() <= 8) {
+            ExpectPointByPoint(c.pla, improved);
+            ExpectPointByPoint(c.pla, alone);
+        }
+    }
+    // The phase is no no-op: some of these heuristic covers are improved.
+    EXPECT_GT(better, 0u);
 }
 
 TEST(MultiOutputRun, TextWritesOneLinePerOutputAtAnyWidth)
@@ -266,7 +306,19 @@ TEST(MultiOutputRun, OptionsThatCannotGoTogetherAreUsageErrors)
         {{"qmsop", "--per-output", "--input=expr"}, "--per-output has no effect"},
         {{"qmsop", "--pla-type=fd"}, "--pla-type has no effect without --format=pla"},
         {{"qmsop", "--pla-type=fr", "-f", "pla", "--per-output"}, "no effect on the per-output"},
+        {{"qmsop", "--no-improve", "--per-output"}, "--no-improve has no effect"},
+        {{"qmsop", "--no-improve", "--input=expr"}, "--no-improve has no effect"},
+        {{"qmsop", "--time-limit=1", "--input=expr"}, "--time-limit has no effect"},
     };
+    // --time-limit bounds the improvement phase of a PLA: no warning.
+    for (const std::vector<const char*>& words :
+         {std::vector<const char*>{"qmsop", "--time-limit=1", "x.pla"},
+          std::vector<const char*>{"qmsop", "--time-limit=1", "--input=pla"}}) {
+        const ParsedCommandLine one =
+            ParseCommandLine(static_cast<int>(words.size()), words.data());
+        EXPECT_EQ(one.error, "");
+        EXPECT_TRUE(one.warnings.empty()) << one.warnings.front();
+    }
     for (const auto& [words, warning] : warned) {
         const ParsedCommandLine one =
             ParseCommandLine(static_cast<int>(words.size()), words.data());

@@ -39,6 +39,7 @@ enum LongOnly : int {
     kKMap,
     kExplain,
     kWorkLimit,
+    kNoImprove,
 };
 
 constexpr char kShortOptions[] = ":ahrxVf:";
@@ -59,6 +60,7 @@ constexpr option kLongOptions[] = {
     {"multi-output", no_argument, nullptr, kMultiOutput},
     {"latex-complement", required_argument, nullptr, kLatexComplement},
     {"per-output", no_argument, nullptr, kPerOutput},
+    {"no-improve", no_argument, nullptr, kNoImprove},
     {"pla-type", required_argument, nullptr, kPlaType},
     {"cube", no_argument, nullptr, kCube},
     {"check", required_argument, nullptr, kCheck},
@@ -192,6 +194,9 @@ std::string Apply(int code, const char* argument, CommandLine& line)
             break;
         case kPerOutput:
             options.perOutput = true;
+            break;
+        case kNoImprove:
+            options.improve = false;
             break;
         case kPlaType:
             line.plaTypeGiven = true;
@@ -363,13 +368,25 @@ std::string LessonConflict(const RunOptions& options)
     return {};
 }
 
+// True when a PLA or a table is read and its outputs go through the
+// multi-output run's improvement phase, which --time-limit bounds.
+bool Improves(const CommandLine& line)
+{
+    const RunOptions& options = line.options;
+    const bool pla = options.input == InputFormat::kPla || options.input == InputFormat::kTable ||
+                     options.input == InputFormat::kAuto ||
+                     std::any_of(line.files.begin(), line.files.end(),
+                                 [](const std::string& file) { return file.ends_with(".pla"); });
+    return pla && options.improve && !options.perOutput && !options.pos;
+}
+
 // The options that the others make useless, one warning each.
 std::vector<std::string> Warnings(const CommandLine& line)
 {
     const RunOptions& options = line.options;
     std::vector<std::string> warnings;
     if (line.timeLimitGiven && options.cover != CoverMode::kExact && !options.check &&
-        !options.petrick && !options.explain) {
+        !options.petrick && !options.explain && !Improves(line)) {
         warnings.emplace_back("--time-limit has no effect without --exact");
     }
     if (line.workLimitGiven && options.cover != CoverMode::kExact) {
@@ -391,6 +408,11 @@ std::vector<std::string> Warnings(const CommandLine& line)
     }
     if (options.perOutput && !plaInput) {
         warnings.emplace_back("--per-output has no effect without a PLA input");
+    }
+    if (!options.improve &&
+        (!plaInput || options.perOutput || options.pos || options.cover == CoverMode::kExact)) {
+        warnings.emplace_back(
+            "--no-improve has no effect without the multi-output run of a PLA input");
     }
     if (line.plaTypeGiven && options.format != OutputFormat::kPla) {
         warnings.emplace_back("--pla-type has no effect without --format=pla");
@@ -481,7 +503,8 @@ Each FILE (standard input when there is none, or for -) holds a function such as
   -r, --result-only      write only the result line of each function
   -x, --exact            choose a cover with the fewest products, then the
                          fewest literals, and state whether it is proven minimal
-      --time-limit=SECONDS  search budget of --exact, a decimal number
+      --time-limit=SECONDS  search budget of --exact (and the bound of a
+                         PLA's improvement phase), a decimal number
                          (default 10; 0: none)
       --work-limit=NODES  search budget of --exact in search nodes (default
                          0: none); with --time-limit the first to end wins,
@@ -499,6 +522,9 @@ Each FILE (standard input when there is none, or for -) holds a function such as
       --per-output       minimise each output of a PLA alone, from its minterms
                          (the default minimises them together from the PLA's
                          cubes, sharing products; --multi-output says so)
+      --no-improve       a PLA's multi-output cover: keep the heuristic's cover
+                         (the default then tries the exact search on it under
+                         a small node budget, bounded by --time-limit)
       --pla-type=TYPE    the .type of a PLA written from a PLA input: f (the
                          default), fd (with the don't-cares), fr (with the
                          off-set) or fdr

@@ -23,6 +23,7 @@
 #include "io/shared_verilog.h"
 #include "io/verilog.h"
 #include "run/exact_pla.h"
+#include "run/improve_pla.h"
 #include "run/per_output_cover.h"
 
 namespace qmsop {
@@ -265,6 +266,23 @@ void MakeExact(MultiOutputAnswer& answer, const PlaCovers& covers, const RunOpti
     answer.shared.certificate = std::move(certificate);
 }
 
+// The improvement phase: the exact search from the chosen cover under a
+// small node budget, its cover taken when it has fewer products or literals.
+void Improve(MultiOutputAnswer& answer, const PlaCovers& covers, const RunOptions& options,
+             RunStats& stats)
+{
+    ImproveOptions improve;
+    improve.timeLimitSeconds = options.timeLimitSeconds;
+    improve.stop = options.stop;
+    ImproveResult result =
+        ImproveCover(covers.on, covers.dc, std::move(answer.shared.cover), improve);
+    stats.primeImplicants = static_cast<std::uint32_t>(result.primes);
+    answer.shared.cover = std::move(result.cover);
+    if (result.improved) {
+        answer.method = "cube";
+    }
+}
+
 }  // namespace
 
 RunStatus WriteCheckedCover(std::ostream& out, const MultiOutputAnswer& answer,
@@ -361,6 +379,8 @@ RunStatus RunMultiOutput(std::istream& in, std::ostream& out, const RunOptions& 
     MultiOutputAnswer answer = Choose(cover ? std::move(*cover) : Cover(covers.on.Shape()), covers);
     if (options.cover == CoverMode::kExact) {
         MakeExact(answer, covers, options, stats);
+    } else if (options.improve) {
+        Improve(answer, covers, options, stats);
     }
     stats.coverSeconds = SecondsSince(start);
     stats.chosenRows = static_cast<std::uint32_t>(answer.shared.cover.Size());

@@ -57,6 +57,9 @@ struct RunOptions {
     // together with shared products (run/multi_output.h), with --exact
     // exactly (run/exact_pla.h); --pos takes the per-output path too.
     bool perOutput = false;
+    // The multi-output run: after the heuristic, the exact search under a
+    // small node budget (run/improve_pla.h) may improve the cover.
+    bool improve = true;
     // The .type of a multi-output PLA written: f (the cover), fd (and the
     // don't-care set) or fr (and the off-set); fdr both.
     PlaType plaType = PlaType::kF;
