@@ -343,7 +343,7 @@ describe('the page against the command line', () => {
     const pla = '.i 2\n.o 2\n.ilb x y\n.ob s t\n01 10\n10 11\n11 01\n.e';
     const page = await openPage(`#${encodeURIComponent(pla)}`);
     // The page shows the first output: its result line is the one after its echo.
-    const first = cliAuto(pla, EXACT).stdout.split('\n').filter((l) => l.startsWith('s(x,y) = '))[1];
+    const first = cliAuto(pla, [...EXACT, '--per-output']).stdout.split('\n').filter((l) => l.startsWith('s(x,y) = '))[1];
     assert.equal(await page.textContent('#result'), first);
     assert.match(await page.textContent('#certificate'), /minimum: 2 products, 4 literals \(proven\)$/);
     assert.equal(await page.isVisible('#cover-note'), false);
