@@ -23,6 +23,11 @@ struct Term {
     bool operator==(const Term&) const = default;
 };
 
+bool Less(Term a, Term b)
+{
+    return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value);
+}
+
 bool Contains(Term outer, Term inner)
 {
     return (outer.fixed & ~inner.fixed) == 0 && (inner.value & outer.fixed) == outer.value;
@@ -497,11 +502,18 @@ private:
                 useful = useful || (it != owner.end() && it->first == p && it->second != i &&
                                     Contains(prime, reduced[it->second]));
             });
-            if (useful && std::find(cover_.begin(), cover_.end(), prime) == cover_.end() &&
-                std::find(added.begin(), added.end(), prime) == added.end()) {
+            if (useful) {
                 added.push_back(prime);
             }
         }
+        // Each new prime once, and none already in the cover.
+        std::vector<Term> present = cover_;
+        std::sort(present.begin(), present.end(), Less);
+        std::sort(added.begin(), added.end(), Less);
+        added.erase(std::unique(added.begin(), added.end()), added.end());
+        std::erase_if(added, [&](Term t) {
+            return std::binary_search(present.begin(), present.end(), t, Less);
+        });
         if (added.empty()) {
             return false;
         }
