@@ -104,14 +104,14 @@ TEST(TruthTableMinimize, RandomFunctionsGetPrimeIrredundantCoversNoLargerThanGre
         const std::uint32_t n = 1 + static_cast<std::uint32_t>(trial % 10);
         const double onShare = trial % 3 == 0 ? 0.2 : trial % 3 == 1 ? 0.5 : 0.8;
         const Function f = RandomFunction(n, onShare, trial % 2 == 0 ? 0.1 : 0.0, rng);
-        SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(n) + " variables");
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << n << " variables");
         const std::optional<std::vector<Cube>> cubes = TruthTableMinimize(n, f.on, f.dc);
         ASSERT_TRUE(cubes);
         ExpectPrimeIrredundantCover(f, *cubes);
 
         BooleanFunction func;
         for (std::uint32_t v = 0; v < n; ++v) {
-            func.names.push_back("v" + std::to_string(v));
+            func.names.push_back(std::string(1, 'v').append(std::to_string(v)));
         }
         func.minterms = f.on;
         func.dontCares = f.dc;
@@ -146,7 +146,7 @@ TEST(TruthTableMinimize, ConstantsAndTinyFunctions)
         {7, {0, 127}, {}, {"0000000", "1111111"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.n) + " variables, " + std::to_string(c.on.size()) + " ON");
+        SCOPED_TRACE(testing::Message() << c.n << " variables, " << c.on.size() << " ON");
         const std::optional<std::vector<Cube>> cubes = TruthTableMinimize(c.n, c.on, c.dc);
         ASSERT_TRUE(cubes);
         std::vector<std::string> patterns;
