@@ -153,11 +153,18 @@ Cube CubeOf(Term t, std::uint32_t n)
 constexpr std::uint16_t kStuck = 0xFFFF;  // a count that no longer moves
 
 // The heuristic's state: the sets, the cover and its counts; Run calls the
-// steps in their one order.
+// steps in their one order. The variant's bit 0 starts reduce's alternation
+// with the smallest cubes, its bit 1 takes the ON points of equal freedom in
+// descending order.
 class Minimizer {
 public:
-    Minimizer(std::uint32_t n, std::span<const std::uint32_t> on, std::span<const std::uint32_t> dc)
-        : space_(n), on_(space_.Of(on)), off_(space_.Words(), 0), count_(space_.Points(), 0)
+    Minimizer(std::uint32_t n, std::span<const std::uint32_t> on, std::span<const std::uint32_t> dc,
+              std::uint32_t variant)
+        : space_(n),
+          on_(space_.Of(on)),
+          off_(space_.Words(), 0),
+          count_(space_.Points(), 0),
+          variant_(variant)
     {
         const Bits care = space_.Of(dc);
         for (std::size_t w = 0; w < off_.size(); ++w) {
@@ -174,7 +181,7 @@ public:
         stats.essentialPrimes = essential_.size();
         std::vector<Term> best = cover_;
         Cost bestCost = CostOf(best);
-        for (bool largestFirst = true;; largestFirst = !largestFirst) {
+        for (bool largestFirst = (variant_ & 1u) == 0;; largestFirst = !largestFirst) {
             Reduce(largestFirst);
             ExpandAll();
             Irredundant();
@@ -283,7 +290,10 @@ private:
                 byFreedom[freedom].push_back(p);
             }
         }
-        for (const std::vector<std::uint32_t>& points : byFreedom) {
+        for (std::vector<std::uint32_t>& points : byFreedom) {
+            if ((variant_ & 2u) != 0) {
+                std::reverse(points.begin(), points.end());
+            }
             for (const std::uint32_t p : points) {
                 if (count_[p] == 0) {
                     cover_.push_back(Expand({space_.All(), p}));
@@ -537,6 +547,7 @@ private:
     std::vector<std::uint16_t> count_;  // ON points only: the cubes of cover_ on each
     std::vector<Term> cover_;
     std::vector<Term> essential_;
+    std::uint32_t variant_;
 };
 
 }  // namespace
@@ -550,8 +561,16 @@ std::optional<std::vector<Cube>> TruthTableMinimize(std::uint32_t numVars,
         return std::nullopt;
     }
     TruthTableStats local;
-    Minimizer minimizer(numVars, on, dc);
-    const std::vector<Term> terms = minimizer.Run(stats != nullptr ? *stats : local);
+    TruthTableStats& counted = stats != nullptr ? *stats : local;
+    const std::uint32_t passes = numVars <= kTruthTableAllPassesVars ? kTruthTablePasses : 1;
+    std::vector<Term> terms;
+    for (std::uint32_t variant = 0; variant < passes; ++variant) {
+        std::vector<Term> pass = Minimizer(numVars, on, dc, variant).Run(counted);
+        if (variant == 0 || CostOf(pass) < CostOf(terms)) {
+            terms = std::move(pass);
+        }
+    }
+    counted.passes = passes;
     std::vector<Cube> cubes;
     cubes.reserve(terms.size());
     for (const Term t : terms) {

@@ -15,6 +15,9 @@
 //     the others' lone points; the new primes that contain another reduced
 //     cube join F; irredundant; kept when the cost falls
 //   F += E
+//   up to kTruthTableAllPassesVars variables, kTruthTablePasses whole runs,
+//   each its own order (reduce's alternation starting either way; the ON
+//   points of equal freedom ascending or descending); the cheapest is kept
 //
 // A cube is an implicant when none of its points is OFF; its points are
 // visited a 64-bit word at a time (the lowest six variables inside a word).
@@ -27,11 +30,12 @@
 // points that only the other cubes cover; reduce shrinks each cube to the
 // supercube of its ON points covered once; a prime is essential when one of
 // its ON points has an OFF neighbour across each of its literals.
-// Cost: each pass O(n^2 · Σ cube sizes / 64 + 2^n / 64) word operations;
-// memory three bitsets of 2^n bits and 2^n 16-bit counts (a count that would
-// pass 65,535 stays there, and the point counts as covered twice), plus the
-// cubes. Invariant: after every pass each ON point is covered and no cube
-// meets OFF; the result's cubes are prime and irredundant.
+// Cost: each round O(n^2 · Σ max(1, cube size / 64) + Σ cube sizes) word
+// operations (the rounds run while the cost falls: about 50 at 16 variables,
+// 100 at 18); memory four bitsets of 2^n bits and 2^n 16-bit counts (a count
+// that would pass 65,535 stays there, and the point counts as covered twice),
+// plus the cubes. Invariant: after every step each ON point is covered and no
+// cube meets OFF; the result's cubes are prime and irredundant.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +51,16 @@ namespace qmsop {
 // bitset and 32 MiB of counts.
 inline constexpr std::uint32_t kTruthTableMaxVars = 24;
 
+// The most variables at which every pass runs; above, one pass alone keeps
+// 18 variables within a few seconds.
+inline constexpr std::uint32_t kTruthTableAllPassesVars = 16;
+inline constexpr std::uint32_t kTruthTablePasses = 4;
+
 struct TruthTableStats {
     std::size_t essentialPrimes = 0;
-    std::uint32_t rounds = 0;     // rounds of reduce, expand and irredundant
-    std::uint32_t lastGasps = 0;  // last-gasp steps that lowered the cost
+    std::uint32_t passes = 0;
+    std::uint32_t rounds = 0;     // rounds of reduce, expand and irredundant, all passes
+    std::uint32_t lastGasps = 0;  // last-gasp steps that lowered the cost, all passes
 };
 
 // A cover of the ON points within ON ∪ DC by prime cubes, in the order the
