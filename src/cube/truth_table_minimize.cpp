@@ -45,6 +45,21 @@ Cost CostOf(const std::vector<Term>& terms)
     return {terms.size(), literals};
 }
 
+// The terms by their number of literals, fewest first or most first; equal
+// ones keep their order. O(terms + 32).
+void SortByLiterals(std::vector<Term>& terms, bool fewestFirst)
+{
+    std::vector<std::vector<Term>> byLiterals(33);
+    for (const Term t : terms) {
+        byLiterals[static_cast<std::size_t>(std::popcount(t.fixed))].push_back(t);
+    }
+    terms.clear();
+    for (std::size_t k = 0; k < byLiterals.size(); ++k) {
+        const std::vector<Term>& bucket = byLiterals[fewestFirst ? k : byLiterals.size() - 1 - k];
+        terms.insert(terms.end(), bucket.begin(), bucket.end());
+    }
+}
+
 // Bit p of kHalf[j] is bit j of p: the points of a word whose variable j is 1.
 constexpr Word kHalf[6] = {0xAAAAAAAAAAAAAAAAULL, 0xCCCCCCCCCCCCCCCCULL, 0xF0F0F0F0F0F0F0F0ULL,
                            0xFF00FF00FF00FF00ULL, 0xFFFF0000FFFF0000ULL, 0xFFFFFFFF00000000ULL};
@@ -237,6 +252,7 @@ private:
     Term Expand(Term t) const
     {
         std::vector<std::uint32_t> raisable;
+        std::vector<std::uint64_t> worths;
         for (;;) {
             raisable.clear();
             for (std::uint32_t f = t.fixed; f != 0; f &= f - 1) {
@@ -250,22 +266,27 @@ private:
             }
             std::uint32_t chosen = raisable.front();
             if (raisable.size() > 1) {
-                std::uint64_t bestWorth = 0;
-                std::uint32_t bestLeft = 0;
+                worths.clear();
                 for (const std::uint32_t bit : raisable) {
-                    const std::uint64_t worth = Worth({t.fixed, t.value ^ bit});
-                    if (worth < bestWorth) {
+                    worths.push_back(Worth({t.fixed, t.value ^ bit}));
+                }
+                const std::uint64_t most = *std::max_element(worths.begin(), worths.end());
+                std::uint32_t mostLeft = 0;
+                bool first = true;
+                for (std::size_t k = 0; k < raisable.size(); ++k) {
+                    if (worths[k] != most) {
                         continue;
                     }
+                    const std::uint32_t bit = raisable[k];
                     std::uint32_t left = 0;
                     for (const std::uint32_t other : raisable) {
                         left +=
                             other != bit && !space_.Meets({t.fixed, t.value ^ bit ^ other}, off_);
                     }
-                    if (worth > bestWorth || left > bestLeft) {
+                    if (first || left > mostLeft) {
                         chosen = bit;
-                        bestWorth = worth;
-                        bestLeft = left;
+                        mostLeft = left;
+                        first = false;
                     }
                 }
             }
@@ -307,9 +328,7 @@ private:
     // cubes cover already is dropped instead.
     void ExpandAll()
     {
-        std::stable_sort(cover_.begin(), cover_.end(), [](Term a, Term b) {
-            return std::popcount(a.fixed) < std::popcount(b.fixed);
-        });
+        SortByLiterals(cover_, true);
         std::vector<Term> kept;
         kept.reserve(cover_.size());
         for (const Term t : cover_) {
@@ -468,11 +487,7 @@ private:
     // other cube covers; a cube without one is dropped.
     void Reduce(bool largestFirst)
     {
-        std::stable_sort(cover_.begin(), cover_.end(), [&](Term a, Term b) {
-            const int la = std::popcount(a.fixed);
-            const int lb = std::popcount(b.fixed);
-            return largestFirst ? la < lb : la > lb;
-        });
+        SortByLiterals(cover_, largestFirst);
         std::vector<bool> keep(cover_.size(), true);
         for (std::size_t i = 0; i < cover_.size(); ++i) {
             const std::optional<Term> reduced = Lone(cover_[i]);
