@@ -266,20 +266,45 @@ private:
     // The primes of x'·F_x' + x·F_x from those of the cofactors: x'p unless
     // p lies in some q (then p ∩ q = p, free in x), x·q likewise, and the
     // largest of the products p ∩ q (no x'p or x·q contains a cube free in
-    // x). The products are reduced by containment every 4 · maxPrimes, so
-    // their memory stays bounded; false once the reduced ones pass
-    // maxPrimes or the deadline expires.
+    // x). A p that lies in some q gives p itself and nothing more (every
+    // other p ∩ q' lies in p), and so does such a q: only the pairs of the
+    // others are intersected. The products are reduced by containment every
+    // 4 · maxPrimes, so their memory stays bounded; false once the reduced
+    // ones pass maxPrimes or the deadline expires.
     bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result)
     {
         const CubeShape& shape = result.Shape();
         std::vector<bool> lowInHigh(low.Size(), false);
         std::vector<bool> highInLow(high.Size(), false);
-        Cover products(shape);
-        std::vector<std::uint64_t> cube(shape.Words());
         for (std::size_t p = 0; p < low.Size(); ++p) {
             for (std::size_t q = 0; q < high.Size(); ++q) {
                 lowInHigh[p] = lowInHigh[p] || Contains(high[q], low[p]);
                 highInLow[q] = highInLow[q] || Contains(low[p], high[q]);
+            }
+            if (deadline.Expired()) {
+                return false;
+            }
+        }
+        Cover products(shape);
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (lowInHigh[p]) {
+                products.Add(low[p]);
+            }
+        }
+        for (std::size_t q = 0; q < high.Size(); ++q) {
+            if (highInLow[q]) {
+                products.Add(high[q]);
+            }
+        }
+        std::vector<std::uint64_t> cube(shape.Words());
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (lowInHigh[p]) {
+                continue;
+            }
+            for (std::size_t q = 0; q < high.Size(); ++q) {
+                if (highInLow[q]) {
+                    continue;
+                }
                 for (std::uint32_t w = 0; w < shape.Words(); ++w) {
                     cube[w] = low[p][w] & high[q][w];
                 }
