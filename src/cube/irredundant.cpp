@@ -128,19 +128,30 @@ void AddRows(const Region& region, std::vector<Row>& rows, std::size_t& budget)
 
 // The rows that column `self` (cube p) takes part in: p's space split per
 // output of p, then on inputs.
-void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std::vector<Row>& rows,
+void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& partial,
+               const MeetIndex& partialIndex, std::uint32_t self, std::vector<Row>& rows,
                std::size_t& budget)
 {
     const CubeShape& shape = partial.Shape();
     const CubeView p = partial[self];
     Words raised(shape.Words());
+    // The cubes that meet p, found once for all its outputs.
+    std::vector<std::size_t> fixedMeet;
+    std::vector<std::size_t> partialMeet;
+    const auto meeting = [&](const Cover& cover, const MeetIndex& index,
+                             std::vector<std::size_t>& meet) {
+        index.Candidates(p, meet);
+        std::erase_if(meet, [&](std::size_t i) { return !Intersects(shape, cover[i], p); });
+    };
+    meeting(fixed, fixedIndex, fixedMeet);
+    meeting(partial, partialIndex, partialMeet);
     for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
         if (!HasOutput(shape, p, j)) {
             continue;
         }
         Region region{Cover(shape), {}};
         const auto add = [&](CubeView q, std::uint32_t tag) {
-            if (!HasOutput(shape, q, j) || !Intersects(shape, q, p)) {
+            if (!HasOutput(shape, q, j)) {
                 return;
             }
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
@@ -152,11 +163,11 @@ void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std
             region.cubes.Add(raised);
             region.tags.push_back(tag);
         };
-        for (std::size_t i = 0; i < fixed.Size(); ++i) {
+        for (const std::size_t i : fixedMeet) {
             add(fixed[i], kFixed);
         }
-        for (std::uint32_t i = 0; i < partial.Size(); ++i) {
-            add(partial[i], i);
+        for (const std::size_t i : partialMeet) {
+            add(partial[i], static_cast<std::uint32_t>(i));
         }
         AddRows(region, rows, budget);
     }
@@ -347,6 +358,7 @@ std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
     Cover all = partial;
     all.Append(fixed);
     std::vector<bool> skip(all.Size(), false);
+    const MeetIndex index(all);
     std::vector<std::uint32_t> order(partial.Size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -354,7 +366,7 @@ std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
     });
     for (const std::uint32_t c : order) {
         skip[c] = true;
-        skip[c] = CoversCube(all, all[c], skip);
+        skip[c] = CoversCube(all, all[c], skip, index);
     }
     std::vector<bool> chosen(partial.Size());
     for (std::size_t c = 0; c < partial.Size(); ++c) {
@@ -405,9 +417,10 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     all.Append(d);
     std::vector<bool> skip(all.Size(), false);
     std::vector<bool> essential(f.Size(), false);
+    const MeetIndex allIndex(all);
     for (std::size_t i = 0; i < f.Size(); ++i) {
         skip[i] = true;
-        essential[i] = !CoversCube(all, f[i], skip);
+        essential[i] = !CoversCube(all, f[i], skip, allIndex);
         skip[i] = false;
     }
     Cover fixed(shape);
@@ -419,16 +432,19 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     fixed.Append(d);
     std::vector<std::size_t> partialAt;
     Cover partial(shape);
+    const MeetIndex fixedIndex(fixed);
+    const std::vector<bool> none;
     for (std::size_t i = 0; i < f.Size(); ++i) {
-        if (!essential[i] && !CoversCube(fixed, f[i])) {
+        if (!essential[i] && !CoversCube(fixed, f[i], none, fixedIndex)) {
             partialAt.push_back(i);
             partial.Add(f[i]);
         }
     }
     std::vector<Row> rows;
     std::size_t budget = kMaxRegions;
+    const MeetIndex partialIndex(partial);
     for (std::uint32_t c = 0; c < partial.Size() && budget != 0; ++c) {
-        AddRowsOf(fixed, partial, c, rows, budget);
+        AddRowsOf(fixed, fixedIndex, partial, partialIndex, c, rows, budget);
     }
     std::vector<bool> chosen;
     if (budget == 0) {

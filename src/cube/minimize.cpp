@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/bits.h"
 #include "base/check.h"
 #include "cube/irredundant.h"
 #include "cube/urp.h"
@@ -502,7 +503,7 @@ private:
                 } else {
                     std::size_t bits = 0;
                     for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-                        bits += static_cast<std::size_t>(std::popcount(feasible[a][w]));
+                        bits += std::size_t{BitCount(feasible[a][w])};
                     }
                     score = 64 * static_cast<std::size_t>(shape.Words()) + 1 - bits;
                 }
@@ -588,11 +589,13 @@ private:
     Cover Reduce(const Cover& f, const Cover& d, bool byDistance) const
     {
         Cover all = Join(f, d);
+        // Reduced cubes only lose points: the index stays a superset.
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
         for (const std::size_t i : byDistance ? DistanceOrder(f) : OrderBy(Weights(f), false)) {
             skip[i] = true;
-            auto super = SupercubeOutside(all, all[i], skip);
+            auto super = SupercubeOutside(all, all[i], skip, index);
             if (!super) {
                 keep[i] = false;  // a dropped cube stays skipped
                 continue;
@@ -635,10 +638,11 @@ private:
         Cover reduced(shape_);
         std::vector<bool> smaller;
         const Cover all = Join(f, d);
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
             skip[i] = true;
-            auto super = SupercubeOutside(all, f[i], skip);
+            auto super = SupercubeOutside(all, f[i], skip, index);
             skip[i] = false;
             if (!super) {
                 continue;
@@ -697,6 +701,8 @@ private:
     void MakeSparse(Cover& f, const Cover& d) const
     {
         Cover all = Join(f, d);
+        // Dropped output bits only take points away: the index stays a superset.
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
             skip[i] = true;
@@ -709,7 +715,7 @@ private:
                     single[w] = 0;
                 }
                 SetOutput(shape_, single, j, true);
-                if (CoversCube(all, single, skip)) {
+                if (CoversCube(all, single, skip, index)) {
                     SetOutput(shape_, f[i], j, false);
                     SetOutput(shape_, all[i], j, false);
                 }
@@ -773,15 +779,18 @@ bool IsCoverWithin(const Cover& result, const Cover& on, const Cover& dc)
 {
     Cover care = on;
     care.Append(dc);
+    const std::vector<bool> none;
+    const MeetIndex careIndex(care);
     for (std::size_t i = 0; i < result.Size(); ++i) {
-        if (!CoversCube(care, result[i])) {
+        if (!CoversCube(care, result[i], none, careIndex)) {
             return false;
         }
     }
     Cover covered = result;
     covered.Append(dc);
+    const MeetIndex coveredIndex(covered);
     for (std::size_t i = 0; i < on.Size(); ++i) {
-        if (!CoversCube(covered, on[i])) {
+        if (!CoversCube(covered, on[i], none, coveredIndex)) {
             return false;
         }
     }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/bits.h"
+
 namespace qmsop {
 
 namespace {
@@ -176,7 +178,7 @@ bool TooFewPoints(const Cover& cover)
         int literals = 0;
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
             const std::uint64_t x = cover[i][w];
-            literals += std::popcount((x ^ (x >> 1)) & shape.LowBits(w));
+            literals += static_cast<int>(BitCount((x ^ (x >> 1)) & shape.LowBits(w)));
         }
         sum += std::ldexp(1.0, -literals);
         if (sum >= 1.0) {
@@ -339,7 +341,7 @@ std::optional<std::uint32_t> OnlyLiteral(const CubeShape& shape, CubeView cube)
     std::uint32_t at = 0;
     for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
         const std::uint64_t bound = (cube[w] ^ (cube[w] >> 1)) & shape.LowBits(w);
-        literals += static_cast<std::uint32_t>(std::popcount(bound));
+        literals += BitCount(bound);
         if (bound != 0) {
             at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
         }
@@ -507,15 +509,61 @@ struct OutputPart {
     std::vector<std::uint32_t> outputs;
 };
 
-std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+// True when a and b share an output and a value of every input: Intersects,
+// the output part (the likelier to differ) first.
+bool Meets(const CubeShape& shape, CubeView a, CubeView b)
+{
+    bool outputs = false;
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words() && !outputs; ++w) {
+        outputs = (a[w] & b[w]) != 0;
+    }
+    if (!outputs) {
+        return false;
+    }
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        const std::uint64_t x = a[w] & b[w];
+        if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cubes of `cover` not marked in `skip` that meet c, in their order.
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c,
+                                      const std::vector<bool>& skip)
 {
     const CubeShape& shape = cover.Shape();
     std::vector<std::size_t> meet;
     for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if ((skip.empty() || !skip[i]) && Intersects(shape, cover[i], c)) {
+        if ((skip.empty() || !skip[i]) && Meets(shape, cover[i], c)) {
             meet.push_back(i);
         }
     }
+    return meet;
+}
+
+// MeetingCubes, among the candidates of the index.
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c,
+                                      const std::vector<bool>& skip, const MeetIndex& index)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::size_t> meet;
+    index.Candidates(c, meet);
+    std::size_t kept = 0;
+    for (const std::size_t i : meet) {
+        if ((skip.empty() || !skip[i]) && Meets(shape, cover[i], c)) {
+            meet[kept++] = i;
+        }
+    }
+    meet.resize(kept);
+    return meet;
+}
+
+std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c,
+                                    const std::vector<std::size_t>& meet)
+{
+    const CubeShape& shape = cover.Shape();
     std::vector<std::uint32_t> outputs;
     for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
         for (std::uint64_t bits = c[w]; bits != 0; bits &= bits - 1) {
@@ -576,11 +624,10 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::v
     return parts;
 }
 
-}  // namespace
-
-bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+// CoversCube of c by the cubes `meet` lists.
+bool CoversCubeBy(const Cover& cover, CubeView c, const std::vector<std::size_t>& meet)
 {
-    for (OutputPart& part : OutputParts(cover, c, skip)) {
+    for (OutputPart& part : OutputParts(cover, c, meet)) {
         if (!TautologyOfInputs(std::move(part.inputs))) {
             return false;
         }
@@ -588,12 +635,13 @@ bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
     return true;
 }
 
-std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
-                                                           const std::vector<bool>& skip)
+// SupercubeOutside of c and the cubes `meet` lists.
+std::optional<std::vector<std::uint64_t>> SupercubeOutsideOf(const Cover& cover, CubeView c,
+                                                             const std::vector<std::size_t>& meet)
 {
     const CubeShape& shape = cover.Shape();
     std::optional<std::vector<std::uint64_t>> result;
-    for (const OutputPart& part : OutputParts(cover, c, skip)) {
+    for (const OutputPart& part : OutputParts(cover, c, meet)) {
         auto super = SupercubeOfInputs(part.inputs);
         if (!super) {
             continue;
@@ -618,6 +666,99 @@ std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, C
         }
     }
     return result;
+}
+
+}  // namespace
+
+MeetIndex::MeetIndex(const Cover& cover)
+    : shape_(cover.Shape()), size_(cover.Size()), rowWords_((cover.Size() + 63) / 64)
+{
+    const std::size_t numRows = 2 * std::size_t{shape_.NumInputs()} + shape_.NumOutputs();
+    rows_.assign(numRows * rowWords_, 0);
+    for (std::size_t i = 0; i < size_; ++i) {
+        const CubeView cube = cover[i];
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        const std::size_t at = i / 64;
+        for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+            // Input word w holds rows 64w .. 64w+63 (two per input, in bit
+            // order); output word w - InputWords() the outputs' rows.
+            const std::size_t first = w < shape_.InputWords()
+                                          ? std::size_t{w} * 64
+                                          : 2 * std::size_t{shape_.NumInputs()} +
+                                                std::size_t{w - shape_.InputWords()} * 64;
+            for (std::uint64_t b = cube[w]; b != 0; b &= b - 1) {
+                const auto row = first + static_cast<std::size_t>(std::countr_zero(b));
+                rows_[row * rowWords_ + at] |= bit;
+            }
+        }
+    }
+}
+
+void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, ~std::uint64_t{0});
+    if (size_ % 64 != 0) {
+        scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
+    }
+    // The rows of the values c allows of each input that is not free.
+    for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+        const std::uint64_t x = c[w];
+        const std::uint64_t bound = (x ^ (x >> 1)) & shape_.LowBits(w);
+        if ((~(x | (x >> 1)) & shape_.LowBits(w)) != 0) {
+            return;  // c is empty
+        }
+        for (std::uint64_t b = bound; b != 0; b &= b - 1) {
+            const auto low = static_cast<std::size_t>(std::countr_zero(b));
+            const std::size_t row = std::size_t{w} * 64 + low + ((x >> low) & 1u ? 0 : 1);
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                scratch_[k] &= bits[k];
+            }
+        }
+    }
+    // The union of c's outputs' rows.
+    served_.assign(rowWords_, 0);
+    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
+                                    std::size_t{w - shape_.InputWords()} * 64 +
+                                    static_cast<std::size_t>(std::countr_zero(b));
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                served_[k] |= bits[k];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        for (std::uint64_t b = scratch_[k] & served_[k]; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+{
+    return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip));
+}
+
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
+                const MeetIndex& index)
+{
+    return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip, index));
+}
+
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip)
+{
+    return SupercubeOutsideOf(cover, c, MeetingCubes(cover, c, skip));
+}
+
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip,
+                                                           const MeetIndex& index)
+{
+    return SupercubeOutsideOf(cover, c, MeetingCubes(cover, c, skip, index));
 }
 
 bool Tautology(const Cover& cover)
