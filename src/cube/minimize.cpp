@@ -95,19 +95,38 @@ std::vector<std::size_t> OrderBy(const std::vector<std::uint64_t>& key, bool asc
 // Raises one cube against the OFF-set: the state of one expansion.
 class CubeExpansion {
 public:
-    CubeExpansion(const Cover& off, CubeView cube, bool inputsOnly)
+    // offIndex: the MeetIndex of off.
+    CubeExpansion(const Cover& off, const MeetIndex& offIndex, CubeView cube, bool inputsOnly)
         : off_(off),
+          offIndex_(offIndex),
           shape_(off.Shape()),
           raised_(cube.begin(), cube.end()),
           free_(shape_.Words()),
-          mask_(shape_.Words())
+          mask_(shape_.Words()),
+          activeBits_(offIndex.RowWords(), ~std::uint64_t{0}),
+          reachBits_(offIndex.RowWords(), 0),
+          one_(offIndex.RowWords()),
+          two_(offIndex.RowWords()),
+          kept_(offIndex.RowWords()),
+          lowered_(offIndex.RowWords())
     {
         for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
             const bool allowed = !inputsOnly || w < shape_.InputWords();
             free_[w] = allowed ? shape_.FullWord(w) & ~raised_[w] : 0;
         }
-        active_.resize(off.Size());
-        std::iota(active_.begin(), active_.end(), std::size_t{0});
+        if (off.Size() % 64 != 0) {
+            activeBits_.back() = (std::uint64_t{1} << (off.Size() % 64)) - 1;
+        }
+        // Every input is free or may take its other value: the OFF cubes
+        // within reach are those that share an output with raised ∪ free.
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = raised_[w] | free_[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
+                    reachBits_[k] |= row[k];
+                }
+            }
+        }
         Update();
     }
 
@@ -172,7 +191,7 @@ public:
             CountBlocks(blocks);
             const auto best = static_cast<std::size_t>(
                 std::max_element(blocks.begin(), blocks.end()) - blocks.begin());
-            free_[best / 64] &= ~(std::uint64_t{1} << (best % 64));
+            Lower(static_cast<std::uint32_t>(best / 64), std::uint64_t{1} << (best % 64));
             Update();
         }
         Words raised = raised_;
@@ -236,94 +255,170 @@ private:
         return distance + (meet ? 0 : 1);
     }
 
-    // Drops the OFF cubes that can no longer be met and lowers, for good,
-    // the parts that would meet an OFF cube one variable away.
-    void Update()
+    // The MeetIndex row of output part bit b (its lowest set bit) of word w.
+    std::size_t OutputRow(std::uint32_t w, std::uint64_t b) const
     {
-        std::size_t kept = 0;
-        for (const std::size_t r : active_) {
-            switch (Classify(off_[r])) {
-                case Blocking::kNever:
-                    break;
-                case Blocking::kOneAway:
-                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                        free_[w] &= ~(off_[r][w] & mask_[w]);
-                    }
-                    break;
-                case Blocking::kLater:
-                    active_[kept++] = r;
-                    break;
-            }
-        }
-        active_.resize(kept);
+        return 2 * std::size_t{shape_.NumInputs()} +
+               std::size_t{w - shape_.InputWords()} * 64 +
+               static_cast<std::size_t>(std::countr_zero(b));
     }
 
-    enum class Blocking : std::uint8_t { kNever, kOneAway, kLater };
-
-    // What OFF cube r asks of the expansion, in one pass over the words:
-    // kNever when one variable keeps it apart whatever is raised (Safe);
-    // kOneAway when one variable alone keeps it apart (mask_ marks that
-    // variable's parts, to be lowered for good); else kLater.
-    Blocking Classify(CubeView r)
+    // Lowers, for good, the free parts `bits` of word w, and drops from
+    // reachBits_ the OFF cubes that no longer meet raised ∪ free.
+    void Lower(std::uint32_t w, std::uint64_t bits)
     {
-        std::uint32_t distance = 0;
-        std::uint32_t at = 0;
+        bits &= free_[w];
+        if (bits == 0) {
+            return;
+        }
+        free_[w] &= ~bits;
+        const std::uint64_t reach = raised_[w] | free_[w];
+        if (w < shape_.InputWords()) {
+            // Each input lowered keeps one value (raised_ is never empty).
+            for (std::uint64_t b = (bits | (bits >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                const std::uint64_t allowed = (reach >> low) & 3u;
+                if (allowed == 3) {
+                    continue;
+                }
+                const std::uint64_t* row =
+                    offIndex_.Row(std::size_t{w} * 64 + low + (allowed == 1 ? 0 : 1));
+                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
+                    reachBits_[k] &= row[k];
+                }
+            }
+            return;
+        }
+        // The cubes of a lowered output may now share no output with
+        // raised ∪ free: each is checked.
+        std::fill(lowered_.begin(), lowered_.end(), 0);
+        for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+            const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+            for (std::size_t k = 0; k < lowered_.size(); ++k) {
+                lowered_[k] |= row[k];
+            }
+        }
+        for (std::size_t k = 0; k < lowered_.size(); ++k) {
+            for (std::uint64_t b = lowered_[k] & reachBits_[k]; b != 0; b &= b - 1) {
+                const CubeView r = off_[k * 64 + static_cast<std::size_t>(std::countr_zero(b))];
+                bool meets = false;
+                for (std::uint32_t v = shape_.InputWords(); v < shape_.Words() && !meets; ++v) {
+                    meets = ((raised_[v] | free_[v]) & r[v]) != 0;
+                }
+                if (!meets) {
+                    reachBits_[k] &= ~(b & (~b + 1));
+                }
+            }
+        }
+    }
+
+    // Lowers, for good, the free parts of the one variable (an input or
+    // the output part) on which OFF cube r and raised_ are disjoint.
+    void LowerOneAway(CubeView r)
+    {
         for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
             const std::uint64_t x = raised_[w] & r[w];
             const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
-            if (empty == 0) {
-                continue;
+            if (empty != 0) {
+                Lower(w, r[w] & (empty | (empty << 1)));
+                return;
             }
-            const std::uint64_t mask = empty | (empty << 1);
-            const std::uint64_t t = free_[w] & r[w] & mask;
-            if ((empty & ~((t | (t >> 1)) & shape_.LowBits(w))) != 0) {
-                return Blocking::kNever;
-            }
-            distance += (empty & (empty - 1)) == 0 ? 1 : 2;
-            at = w;
         }
-        bool meet = false;
-        bool reachable = false;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-            meet = meet || (raised_[w] & r[w]) != 0;
-            reachable = reachable || (free_[w] & r[w]) != 0;
+            Lower(w, r[w]);
         }
-        if (!meet) {
-            if (!reachable) {
-                return Blocking::kNever;
+    }
+
+    // Drops the OFF cubes that can no longer be met and lowers, for good,
+    // the parts that would meet an OFF cube one variable away, taking the
+    // active cubes in order: a cube is dropped when it no longer meets
+    // raised ∪ free at its turn. The distances from raised_ are counted on
+    // the OFF-set's bit rows (one_: one variable or more apart, two_: two
+    // or more), O(literals · |OFF| / 64); each cube one away costs O(W).
+    void Update()
+    {
+        std::fill(one_.begin(), one_.end(), 0);
+        std::fill(two_.begin(), two_.end(), 0);
+        const auto apart = [&](const std::uint64_t* meets) {
+            for (std::size_t k = 0; k < one_.size(); ++k) {
+                const std::uint64_t away = ~meets[k];
+                two_[k] |= one_[k] & away;
+                one_[k] |= away;
             }
-            ++distance;
-        }
-        QMSOP_ASSERT(distance != 0);
-        if (distance != 1) {
-            return Blocking::kLater;
-        }
-        std::fill(mask_.begin(), mask_.end(), 0);
-        if (!meet) {
-            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-                mask_[w] = shape_.FullWord(w);
+        };
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = raised_[w];
+            for (std::uint64_t b = (x ^ (x >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                apart(offIndex_.Row(std::size_t{w} * 64 + low + (((x >> low) & 1u) != 0 ? 0 : 1)));
             }
-        } else {
-            const std::uint64_t x = raised_[at] & r[at];
-            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(at);
-            mask_[at] = empty | (empty << 1);
         }
-        return Blocking::kOneAway;
+        std::fill(kept_.begin(), kept_.end(), 0);
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = raised_[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (std::size_t k = 0; k < kept_.size(); ++k) {
+                    kept_[k] |= row[k];
+                }
+            }
+        }
+        apart(kept_.data());
+        std::fill(kept_.begin(), kept_.end(), 0);
+        std::size_t next = 0;  // the cubes before it are settled
+        // Keeps the cubes [next, end) that are not one away and still within reach.
+        const auto settle = [&](std::size_t end) {
+            for (std::size_t at = next; at < end;) {
+                const std::size_t k = at / 64;
+                const std::size_t stop = std::min(end, (k + 1) * 64);
+                const std::uint64_t high =
+                    stop % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (stop % 64)) - 1;
+                const std::uint64_t range = high & ~((std::uint64_t{1} << (at % 64)) - 1);
+                kept_[k] |= activeBits_[k] & reachBits_[k] & ~(one_[k] & ~two_[k]) & range;
+                at = stop;
+            }
+            next = end;
+        };
+        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+            for (std::uint64_t b = activeBits_[k] & one_[k] & ~two_[k]; b != 0; b &= b - 1) {
+                const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                settle(r);
+                next = r + 1;
+                if (((reachBits_[k] >> (r % 64)) & 1u) != 0) {
+                    LowerOneAway(off_[r]);
+                }
+            }
+        }
+        settle(off_.Size());
+        activeBits_.swap(kept_);
+        active_.clear();
+        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+            for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
+                active_.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+            }
+        }
     }
 
     const Cover& off_;
+    const MeetIndex& offIndex_;
     const CubeShape& shape_;
     Words raised_;
     Words free_;
     Words mask_;
-    std::vector<std::size_t> active_;
+    std::vector<std::size_t> active_;  // the OFF cubes that may still be met, in order
+    Words activeBits_;                 // active_ as bits over the OFF-set
+    Words reachBits_;                  // the OFF cubes that meet raised ∪ free
+    Words one_;                        // one variable or more away from raised_
+    Words two_;                        // two or more away
+    Words kept_;                       // scratch of Update
+    Words lowered_;                    // scratch of Lower
 };
 
 class Minimizer {
 public:
     // off: the complement of care (on ∪ dc), or nullopt past the budget.
+    // offIndex: the MeetIndex of off (of care without one).
     Minimizer(const Cover& on, const Cover& dc, const Cover& care, const std::optional<Cover>& off,
-              const MinimizeParams& params, bool lowerFirst)
+              const MeetIndex& offIndex, const MinimizeParams& params, bool lowerFirst)
         : lowerFirst_(lowerFirst),
           params_(params),
           shape_(on.Shape()),
@@ -331,6 +426,7 @@ public:
           dc_(dc),
           care_(care),
           off_(off ? *off : care),
+          offIndex_(offIndex),
           hasOff_(off.has_value())
     {
         QMSOP_ASSERT(on.Shape() == dc.Shape());
@@ -429,13 +525,13 @@ private:
                 Words& super) const
     {
         if (hasOff_) {
-            CubeExpansion expansion(off_, f[i], inputsOnly);
+            CubeExpansion expansion(off_, offIndex_, f[i], inputsOnly);
             if (!inputsOnly) {
                 CoverOthers(f, covered, i, expansion, super);
             }
             if (lowerFirst_) {
                 expansion.LowerFewest();
-                CubeExpansion again(off_, expansion.Raised(), inputsOnly);
+                CubeExpansion again(off_, offIndex_, expansion.Raised(), inputsOnly);
                 again.RaiseRest();
                 return again.Raised();
             }
@@ -686,7 +782,7 @@ private:
                 }
                 continue;
             }
-            const CubeExpansion expansion(off_, reduced[i], false);
+            const CubeExpansion expansion(off_, offIndex_, reduced[i], false);
             for (std::size_t j = 0; j < reduced.Size(); ++j) {
                 if (j != i && expansion.Feasible(reduced[j], super)) {
                     candidates.Add(super);
@@ -738,6 +834,7 @@ private:
     const Cover& dc_;
     const Cover& care_;
     const Cover& off_;  // care_ when there is no OFF-set (never read then)
+    const MeetIndex& offIndex_;
     bool hasOff_;
 };
 
@@ -750,11 +847,12 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     Cover care = on;
     care.Append(dc);
     const std::optional<Cover> off = ComplementWithin(care, params.maxOffCubes);
+    const MeetIndex offIndex(off ? *off : Cover(care.Shape()));
     std::optional<Cover> best;
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1);
+        Minimizer minimizer(on, dc, care, off, offIndex, params, pass % 2 == 1);
         std::optional<Cover> result = minimizer.Run(local);
         if (!result) {
             bestStats = local;

@@ -205,10 +205,50 @@ bool SpansInputs(const Cover& cover)
     return true;
 }
 
+// The inputs (their two bits) that take one value in some cube and never the
+// other: the unate inputs that some cube is not free in. O(size * W).
+std::vector<std::uint64_t> UnateInputs(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::uint64_t> zero(shape.InputWords(), 0);
+    std::vector<std::uint64_t> one(shape.InputWords(), 0);
+    for (std::size_t i = 0; i < cover.Size(); ++i) {
+        const CubeView cube = cover[i];
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            const std::uint64_t x = cube[w];
+            zero[w] |= x & ~(x >> 1);
+            one[w] |= (x >> 1) & ~x;
+        }
+    }
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        const std::uint64_t unate = (zero[w] ^ one[w]) & shape.LowBits(w);
+        zero[w] = unate | (unate << 1);
+    }
+    return zero;
+}
+
+// True when some input takes both values among the cubes. O(size * W).
+bool AnyBinate(const Cover& cover)
+{
+    const CubeShape& shape = cover.Shape();
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        std::uint64_t zero = 0;
+        std::uint64_t one = 0;
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const std::uint64_t x = cover[i][w];
+            zero |= x & ~(x >> 1);
+            one |= (x >> 1) & ~x;
+        }
+        if ((zero & one & shape.LowBits(w)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Tautology of a cover whose cubes all have every output set.
 bool TautologyOfInputs(Cover cover)
 {
-    const CubeShape& shape = cover.Shape();
     for (;;) {
         if (cover.Empty()) {
             return false;
@@ -219,23 +259,15 @@ bool TautologyOfInputs(Cover cover)
         if (!SpansInputs(cover)) {
             return false;  // some value of an input lies in no cube
         }
-        const Counts counts = CountParts(cover);
-        std::vector<std::uint64_t> unate(shape.InputWords(), 0);
-        bool anyUnate = false;
-        for (std::uint32_t v = 0; v < shape.NumInputs(); ++v) {
-            if ((counts.zero[v] == 0) != (counts.one[v] == 0)) {
-                unate[v / 32] |= std::uint64_t{3} << (2 * (v % 32));
-                anyUnate = true;
-            }
-        }
-        if (anyUnate) {
+        const std::vector<std::uint64_t> unate = UnateInputs(cover);
+        if (std::any_of(unate.begin(), unate.end(), [](std::uint64_t x) { return x != 0; })) {
             KeepFreeIn(cover, unate);
             continue;
         }
         if (TooFewPoints(cover)) {
             return false;
         }
-        const Split split = ChooseSplit(counts);
+        const Split split = ChooseSplit(CountParts(cover));
         return TautologyOfInputs(InputCofactor(cover, split.input, 1)) &&
                TautologyOfInputs(InputCofactor(cover, split.input, 2));
     }
@@ -398,10 +430,10 @@ std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
     if (cover.Size() == 1) {
         return SupercubeOfCubeComplement(shape, cover[0]);
     }
-    const Split split = ChooseSplit(CountParts(cover));
-    if (!split.binate) {
+    if (!AnyBinate(cover)) {
         return SupercubeOfUnateComplement(cover);
     }
+    const Split split = ChooseSplit(CountParts(cover));
     auto low = SupercubeOfInputs(InputCofactor(cover, split.input, 1));
     auto high = SupercubeOfInputs(InputCofactor(cover, split.input, 2));
     if (!low && !high) {

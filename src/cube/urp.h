@@ -55,6 +55,12 @@ public:
     // Sets `out` to the cubes that may meet c, in ascending order.
     void Candidates(CubeView c, std::vector<std::size_t>& out) const;
 
+    // The words of each row: one bit per cube, cube i at bit i % 64 of word i / 64.
+    std::size_t RowWords() const { return rowWords_; }
+    // The cubes that have one part: input word w's bit b (64w + b), or
+    // output j (2 * NumInputs() + j). O(1).
+    const std::uint64_t* Row(std::size_t part) const { return rows_.data() + part * rowWords_; }
+
 private:
     CubeShape shape_;
     std::size_t size_ = 0;
