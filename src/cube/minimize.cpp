@@ -503,13 +503,16 @@ private:
         std::vector<bool> covered(f.Size(), false);
         Cover primes(shape_);
         Words super(shape_.Words());
+        const MeetIndex index(f);
+        std::vector<std::size_t> inside;
         for (const std::size_t i : order) {
             if (covered[i]) {
                 continue;
             }
-            const Words prime = Raise(f, covered, i, inputsOnly, super);
-            for (std::size_t j = 0; j < f.Size(); ++j) {
-                covered[j] = covered[j] || Contains(prime, f[j]);
+            const Words prime = Raise(f, &index, covered, i, inputsOnly, super);
+            index.Inside(prime, inside);
+            for (const std::size_t j : inside) {
+                covered[j] = true;
             }
             covered[i] = true;
             primes.Add(prime);
@@ -520,14 +523,15 @@ private:
 
     // Cube i of f raised to a prime: against the OFF-set, over other cubes
     // of f first, when there is one; else part by part, each kept when the
-    // care set covers the raised cube.
-    Words Raise(const Cover& f, const std::vector<bool>& covered, std::size_t i, bool inputsOnly,
-                Words& super) const
+    // care set covers the raised cube. index: f's MeetIndex (needed unless
+    // inputsOnly).
+    Words Raise(const Cover& f, const MeetIndex* index, const std::vector<bool>& covered,
+                std::size_t i, bool inputsOnly, Words& super) const
     {
         if (hasOff_) {
             CubeExpansion expansion(off_, offIndex_, f[i], inputsOnly);
             if (!inputsOnly) {
-                CoverOthers(f, covered, i, expansion, super);
+                CoverOthers(f, *index, covered, i, expansion, super);
             }
             if (lowerFirst_) {
                 expansion.LowerFewest();
@@ -555,7 +559,8 @@ private:
     // each time to the cube that brings most others with it; when none can
     // be taken whole, raises the free part that most of the reachable ones
     // need.
-    static void CoverOthers(const Cover& f, const std::vector<bool>& covered, std::size_t self,
+    static void CoverOthers(const Cover& f, const MeetIndex& index,
+                            const std::vector<bool>& covered, std::size_t self,
                             CubeExpansion& expansion, Words& super)
     {
         const CubeShape& shape = f.Shape();
@@ -563,11 +568,11 @@ private:
         // The cubes within reach and not yet inside: a raise never brings a
         // cube back within reach, so each pass filters the last one's list.
         std::vector<std::size_t> reachable;
-        for (std::size_t j = 0; j < f.Size(); ++j) {
-            if (j != self && !covered[j]) {
-                reachable.push_back(j);
-            }
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            super[w] = expansion.Raised()[w] | expansion.Free()[w];
         }
+        index.Inside(super, reachable);
+        std::erase_if(reachable, [&](std::size_t j) { return j == self || covered[j]; });
         for (;;) {
             feasible.clear();
             std::size_t kept = 0;
@@ -822,7 +827,7 @@ private:
         const std::vector<bool> covered(f.Size(), true);
         Words super(shape_.Words());
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            raised.Add(Raise(f, covered, i, true, super));
+            raised.Add(Raise(f, nullptr, covered, i, true, super));
         }
         f = std::move(raised);
     }

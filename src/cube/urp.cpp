@@ -769,6 +769,33 @@ void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
     }
 }
 
+void MeetIndex::Inside(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, ~std::uint64_t{0});
+    if (size_ % 64 != 0) {
+        scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
+    }
+    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+        const std::size_t first = w < shape_.InputWords()
+                                      ? std::size_t{w} * 64
+                                      : 2 * std::size_t{shape_.NumInputs()} +
+                                            std::size_t{w - shape_.InputWords()} * 64;
+        for (std::uint64_t b = shape_.FullWord(w) & ~c[w]; b != 0; b &= b - 1) {
+            const std::uint64_t* bits =
+                rows_.data() + (first + static_cast<std::size_t>(std::countr_zero(b))) * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                scratch_[k] &= ~bits[k];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        for (std::uint64_t b = scratch_[k]; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
 {
     return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip));

@@ -55,6 +55,11 @@ public:
     // Sets `out` to the cubes that may meet c, in ascending order.
     void Candidates(CubeView c, std::vector<std::size_t>& out) const;
 
+    // Sets `out` to the cubes that lie within c (every bit of theirs is c's),
+    // in ascending order: exact for the cover the index was built from.
+    // O(row words * the bits c lacks).
+    void Inside(CubeView c, std::vector<std::size_t>& out) const;
+
     // The words of each row: one bit per cube, cube i at bit i % 64 of word i / 64.
     std::size_t RowWords() const { return rowWords_; }
     // The cubes that have one part: input word w's bit b (64w + b), or
