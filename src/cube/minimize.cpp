@@ -264,7 +264,9 @@ private:
     }
 
     // Lowers, for good, the free parts `bits` of word w, and drops from
-    // reachBits_ the OFF cubes that no longer meet raised ∪ free.
+    // reachBits_ the active OFF cubes that no longer meet raised ∪ free
+    // (only the words of live_, those that hold an active cube, are kept
+    // up to date: a cube dropped from the active ones never returns).
     void Lower(std::uint32_t w, std::uint64_t bits)
     {
         bits &= free_[w];
@@ -283,27 +285,33 @@ private:
                 }
                 const std::uint64_t* row =
                     offIndex_.Row(std::size_t{w} * 64 + low + (allowed == 1 ? 0 : 1));
-                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
+                for (const std::size_t k : live_) {
                     reachBits_[k] &= row[k];
                 }
             }
             return;
         }
-        // The cubes of a lowered output may now share no output with
+        // The active cubes of a lowered output may now share no output with
         // raised ∪ free: each is checked.
-        std::fill(lowered_.begin(), lowered_.end(), 0);
+        for (const std::size_t k : live_) {
+            lowered_[k] = 0;
+        }
         for (std::uint64_t b = bits; b != 0; b &= b - 1) {
             const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
-            for (std::size_t k = 0; k < lowered_.size(); ++k) {
+            for (const std::size_t k : live_) {
                 lowered_[k] |= row[k];
             }
         }
-        for (std::size_t k = 0; k < lowered_.size(); ++k) {
-            for (std::uint64_t b = lowered_[k] & reachBits_[k]; b != 0; b &= b - 1) {
-                const CubeView r = off_[k * 64 + static_cast<std::size_t>(std::countr_zero(b))];
+        const std::uint32_t outputWords = shape_.Words() - shape_.InputWords();
+        for (const std::size_t k : live_) {
+            for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
+                 b &= b - 1) {
+                const std::uint64_t* outputs =
+                    offIndex_.Outputs(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
                 bool meets = false;
-                for (std::uint32_t v = shape_.InputWords(); v < shape_.Words() && !meets; ++v) {
-                    meets = ((raised_[v] | free_[v]) & r[v]) != 0;
+                for (std::uint32_t v = 0; v < outputWords && !meets; ++v) {
+                    const std::uint32_t at = shape_.InputWords() + v;
+                    meets = ((raised_[at] | free_[at]) & outputs[v]) != 0;
                 }
                 if (!meets) {
                     reachBits_[k] &= ~(b & (~b + 1));
@@ -337,10 +345,17 @@ private:
     // or more), O(literals · |OFF| / 64); each cube one away costs O(W).
     void Update()
     {
-        std::fill(one_.begin(), one_.end(), 0);
-        std::fill(two_.begin(), two_.end(), 0);
+        // Only the words of the rows that hold an active cube are counted.
+        live_.clear();
+        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+            if (activeBits_[k] != 0) {
+                live_.push_back(k);
+            }
+            one_[k] = 0;
+            two_[k] = 0;
+        }
         const auto apart = [&](const std::uint64_t* meets) {
-            for (std::size_t k = 0; k < one_.size(); ++k) {
+            for (const std::size_t k : live_) {
                 const std::uint64_t away = ~meets[k];
                 two_[k] |= one_[k] & away;
                 one_[k] |= away;
@@ -357,7 +372,7 @@ private:
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
             for (std::uint64_t b = raised_[w]; b != 0; b &= b - 1) {
                 const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
-                for (std::size_t k = 0; k < kept_.size(); ++k) {
+                for (const std::size_t k : live_) {
                     kept_[k] |= row[k];
                 }
             }
@@ -378,7 +393,7 @@ private:
             }
             next = end;
         };
-        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+        for (const std::size_t k : live_) {
             for (std::uint64_t b = activeBits_[k] & one_[k] & ~two_[k]; b != 0; b &= b - 1) {
                 const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
                 settle(r);
@@ -391,7 +406,7 @@ private:
         settle(off_.Size());
         activeBits_.swap(kept_);
         active_.clear();
-        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+        for (const std::size_t k : live_) {
             for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
                 active_.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
             }
@@ -410,6 +425,7 @@ private:
     Words one_;                        // one variable or more away from raised_
     Words two_;                        // two or more away
     Words kept_;                       // scratch of Update
+    std::vector<std::size_t> live_;    // the words of activeBits_ not 0
     Words lowered_;                    // scratch of Lower
 };
 

@@ -707,8 +707,10 @@ MeetIndex::MeetIndex(const Cover& cover)
 {
     const std::size_t numRows = 2 * std::size_t{shape_.NumInputs()} + shape_.NumOutputs();
     rows_.assign(numRows * rowWords_, 0);
+    outputs_.reserve(size_ * (shape_.Words() - shape_.InputWords()));
     for (std::size_t i = 0; i < size_; ++i) {
         const CubeView cube = cover[i];
+        outputs_.insert(outputs_.end(), cube.begin() + shape_.InputWords(), cube.end());
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
         const std::size_t at = i / 64;
         for (std::uint32_t w = 0; w < shape_.Words(); ++w) {

@@ -65,12 +65,18 @@ public:
     // The cubes that have one part: input word w's bit b (64w + b), or
     // output j (2 * NumInputs() + j). O(1).
     const std::uint64_t* Row(std::size_t part) const { return rows_.data() + part * rowWords_; }
+    // The output words of cube i, kept side by side for all cubes. O(1).
+    const std::uint64_t* Outputs(std::size_t i) const
+    {
+        return outputs_.data() + i * (shape_.Words() - shape_.InputWords());
+    }
 
 private:
     CubeShape shape_;
     std::size_t size_ = 0;
     std::size_t rowWords_ = 0;
-    std::vector<std::uint64_t> rows_;  // 2 per input (values 0, 1), then 1 per output
+    std::vector<std::uint64_t> rows_;     // 2 per input (values 0, 1), then 1 per output
+    std::vector<std::uint64_t> outputs_;  // each cube's output words
     mutable std::vector<std::uint64_t> scratch_;  // a query's rows of literals, ANDed
     mutable std::vector<std::uint64_t> served_;   // a query's rows of outputs, ORed
 };
