@@ -188,45 +188,6 @@ bool TooFewPoints(const Cover& cover)
     return sum < 1.0 - 1e-9;
 }
 
-// True when every value of every input lies in some cube (the supercube's
-// inputs are all free).
-bool SpansInputs(const Cover& cover)
-{
-    const CubeShape& shape = cover.Shape();
-    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        std::uint64_t spanned = 0;
-        for (std::size_t i = 0; i < cover.Size() && spanned != shape.FullWord(w); ++i) {
-            spanned |= cover[i][w];
-        }
-        if (spanned != shape.FullWord(w)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The inputs (their two bits) that take one value in some cube and never the
-// other: the unate inputs that some cube is not free in. O(size * W).
-std::vector<std::uint64_t> UnateInputs(const Cover& cover)
-{
-    const CubeShape& shape = cover.Shape();
-    std::vector<std::uint64_t> zero(shape.InputWords(), 0);
-    std::vector<std::uint64_t> one(shape.InputWords(), 0);
-    for (std::size_t i = 0; i < cover.Size(); ++i) {
-        const CubeView cube = cover[i];
-        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-            const std::uint64_t x = cube[w];
-            zero[w] |= x & ~(x >> 1);
-            one[w] |= (x >> 1) & ~x;
-        }
-    }
-    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        const std::uint64_t unate = (zero[w] ^ one[w]) & shape.LowBits(w);
-        zero[w] = unate | (unate << 1);
-    }
-    return zero;
-}
-
 // True when some input takes both values among the cubes. O(size * W).
 bool AnyBinate(const Cover& cover)
 {
@@ -249,19 +210,47 @@ bool AnyBinate(const Cover& cover)
 // Tautology of a cover whose cubes all have every output set.
 bool TautologyOfInputs(Cover cover)
 {
+    const CubeShape& shape = cover.Shape();
+    // One pass over the cubes: a universe cube, the values each input
+    // takes (spanned), and where it takes 0 and 1 outside free parts.
+    std::vector<std::uint64_t> spanned(shape.InputWords());
+    std::vector<std::uint64_t> zero(shape.InputWords());
+    std::vector<std::uint64_t> one(shape.InputWords());
     for (;;) {
         if (cover.Empty()) {
             return false;
         }
-        if (HasUniverse(cover)) {
-            return true;
+        std::fill(spanned.begin(), spanned.end(), 0);
+        std::fill(zero.begin(), zero.end(), 0);
+        std::fill(one.begin(), one.end(), 0);
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const CubeView cube = cover[i];
+            bool universe = true;
+            for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+                const std::uint64_t x = cube[w];
+                universe = universe && x == shape.FullWord(w);
+                spanned[w] |= x;
+                zero[w] |= x & ~(x >> 1);
+                one[w] |= (x >> 1) & ~x;
+            }
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words() && universe; ++w) {
+                universe = cube[w] == shape.FullWord(w);
+            }
+            if (universe) {
+                return true;
+            }
         }
-        if (!SpansInputs(cover)) {
-            return false;  // some value of an input lies in no cube
+        bool anyUnate = false;
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            if (spanned[w] != shape.FullWord(w)) {
+                return false;  // some value of an input lies in no cube
+            }
+            const std::uint64_t unate = (zero[w] ^ one[w]) & shape.LowBits(w);
+            zero[w] = unate | (unate << 1);
+            anyUnate = anyUnate || unate != 0;
         }
-        const std::vector<std::uint64_t> unate = UnateInputs(cover);
-        if (std::any_of(unate.begin(), unate.end(), [](std::uint64_t x) { return x != 0; })) {
-            KeepFreeIn(cover, unate);
+        if (anyUnate) {
+            KeepFreeIn(cover, zero);
             continue;
         }
         if (TooFewPoints(cover)) {
