@@ -667,6 +667,9 @@ private:
         Cover essential(shape_);
         std::vector<bool> keep(f.Size(), true);
         Words consensus(shape_.Words());
+        const Cover all = Join(f, d);
+        const MeetIndex index(all);
+        std::vector<std::size_t> near;
         for (std::size_t i = 0; i < f.Size(); ++i) {
             Cover around(shape_);
             const auto add = [&](CubeView g) {
@@ -683,13 +686,12 @@ private:
                     around.Add(consensus);
                 }
             };
-            for (std::size_t j = 0; j < f.Size(); ++j) {
+            // Only cubes at distance 1 or less have a consensus with f[i].
+            index.Near(f[i], near);
+            for (const std::size_t j : near) {
                 if (j != i) {
-                    add(f[j]);
+                    add(all[j]);
                 }
-            }
-            for (std::size_t j = 0; j < d.Size(); ++j) {
-                add(d[j]);
             }
             if (!CoversCube(around, f[i])) {
                 keep[i] = false;

@@ -787,6 +787,60 @@ void MeetIndex::Inside(CubeView c, std::vector<std::size_t>& out) const
     }
 }
 
+void MeetIndex::Near(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, 0);  // one or more apart
+    twice_.assign(rowWords_, 0);
+    const auto apart = [&](const std::vector<std::uint64_t>& meets, bool inverted) {
+        for (std::size_t k = 0; k < rowWords_; ++k) {
+            const std::uint64_t away = inverted ? meets[k] : ~meets[k];
+            twice_[k] |= scratch_[k] & away;
+            scratch_[k] |= away;
+        }
+    };
+    served_.assign(rowWords_, 0);
+    for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+        // The cubes apart from c on an input: no value of c's part.
+        for (std::uint64_t b = ~(c[w] & (c[w] >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+            const auto low = static_cast<std::size_t>(std::countr_zero(b));
+            std::fill(served_.begin(), served_.end(), 0);
+            for (std::size_t v = 0; v < 2; ++v) {
+                if (((c[w] >> (low + v)) & 1u) == 0) {
+                    continue;
+                }
+                const std::uint64_t* bits = rows_.data() + (std::size_t{w} * 64 + low + v) * rowWords_;
+                for (std::size_t k = 0; k < rowWords_; ++k) {
+                    served_[k] |= bits[k];
+                }
+            }
+            apart(served_, false);
+        }
+    }
+    std::fill(served_.begin(), served_.end(), 0);
+    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
+                                    std::size_t{w - shape_.InputWords()} * 64 +
+                                    static_cast<std::size_t>(std::countr_zero(b));
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                served_[k] |= bits[k];
+            }
+        }
+    }
+    apart(served_, false);
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        std::uint64_t near = ~twice_[k];
+        if (k + 1 == rowWords_ && size_ % 64 != 0) {
+            near &= (std::uint64_t{1} << (size_ % 64)) - 1;
+        }
+        for (std::uint64_t b = near; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
 {
     return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip));

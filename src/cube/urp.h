@@ -60,6 +60,11 @@ public:
     // O(row words * the bits c lacks).
     void Inside(CubeView c, std::vector<std::size_t>& out) const;
 
+    // Sets `out` to the cubes at Distance at most 1 from c (those that may
+    // have a consensus with it), in ascending order: exact for the cover the
+    // index was built from. O(row words * the literals and outputs of c).
+    void Near(CubeView c, std::vector<std::size_t>& out) const;
+
     // The words of each row: one bit per cube, cube i at bit i % 64 of word i / 64.
     std::size_t RowWords() const { return rowWords_; }
     // The cubes that have one part: input word w's bit b (64w + b), or
@@ -79,6 +84,7 @@ private:
     std::vector<std::uint64_t> outputs_;  // each cube's output words
     mutable std::vector<std::uint64_t> scratch_;  // a query's rows of literals, ANDed
     mutable std::vector<std::uint64_t> served_;   // a query's rows of outputs, ORed
+    mutable std::vector<std::uint64_t> twice_;    // Near: two or more apart
 };
 
 // CoversCube of the cubes of `cover` that `skip` does not mark (skip has one
