@@ -144,8 +144,10 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
             continue;
         }
         const CubeRef out = result[kept++];
-        std::copy(cube.begin(), cube.end(), out.begin());
-        out[input / 32] |= free;
+        // Copied word by word with the input raised on the way (no call).
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            out[w] = cube[w] | (w == input / 32 ? free : 0);
+        }
     }
     result.Resize(kept);
     return result;
