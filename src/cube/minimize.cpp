@@ -127,7 +127,7 @@ public:
                 }
             }
         }
-        Update();
+        UpdateByRows();
     }
 
     const Words& Raised() const { return raised_; }
@@ -340,10 +340,62 @@ private:
     // Drops the OFF cubes that can no longer be met and lowers, for good,
     // the parts that would meet an OFF cube one variable away, taking the
     // active cubes in order: a cube is dropped when it no longer meets
-    // raised ∪ free at its turn. The distances from raised_ are counted on
-    // the OFF-set's bit rows (one_: one variable or more apart, two_: two
-    // or more), O(literals · |OFF| / 64); each cube one away costs O(W).
+    // raised ∪ free at its turn. Cube by cube while few are active, else on
+    // the OFF-set's bit rows: the same result.
     void Update()
+    {
+        std::size_t literals = 1;
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            literals += BitCount((raised_[w] ^ (raised_[w] >> 1)) & shape_.LowBits(w));
+        }
+        if (active_.size() * shape_.Words() <= 2 * literals * live_.size()) {
+            UpdateByCubes();
+        } else {
+            UpdateByRows();
+        }
+    }
+
+    // Update, each active cube's distance from raised_ taken from its words:
+    // O(active · W).
+    void UpdateByCubes()
+    {
+        std::size_t kept = 0;
+        for (const std::size_t r : active_) {
+            const CubeView cube = off_[r];
+            bool reachable = true;
+            std::uint32_t distance = 0;
+            for (std::uint32_t w = 0; w < shape_.InputWords() && reachable; ++w) {
+                const std::uint64_t x = raised_[w] & cube[w];
+                const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
+                if (empty != 0) {
+                    const std::uint64_t y = (raised_[w] | free_[w]) & cube[w];
+                    reachable = (~(y | (y >> 1)) & shape_.LowBits(w)) == 0;
+                    distance += (empty & (empty - 1)) == 0 ? 1 : 2;
+                }
+            }
+            bool meet = false;
+            bool reach = false;
+            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+                meet = meet || (raised_[w] & cube[w]) != 0;
+                reach = reach || ((raised_[w] | free_[w]) & cube[w]) != 0;
+            }
+            distance += meet ? 0 : 1;
+            if (reachable && reach && distance != 1) {
+                active_[kept++] = r;
+                continue;
+            }
+            activeBits_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+            if (reachable && reach) {
+                LowerOneAway(cube);
+            }
+        }
+        active_.resize(kept);
+    }
+
+    // Update with the distances from raised_ counted on the OFF-set's bit
+    // rows (one_: one variable or more apart, two_: two or more),
+    // O(literals · |OFF| / 64); each cube one away costs O(W).
+    void UpdateByRows()
     {
         // Only the words of the rows that hold an active cube are counted.
         live_.clear();
