@@ -2,10 +2,12 @@
 #include "cube/urp.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "base/bits.h"
@@ -154,18 +156,28 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
 }
 
 // Keeps the cubes free in every input the mask marks (two bits per input).
-void KeepFreeIn(Cover& cover, const std::vector<std::uint64_t>& mask)
+void KeepFreeIn(Cover& cover, std::span<const std::uint64_t> mask)
 {
     const CubeShape& shape = cover.Shape();
-    std::vector<bool> keep(cover.Size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         bool free = true;
         for (std::uint32_t w = 0; w < shape.InputWords() && free; ++w) {
             free = (cover[i][w] & mask[w]) == mask[w];
         }
-        keep[i] = free;
+        if (!free) {
+            continue;
+        }
+        if (kept != i) {
+            const CubeView from = cover[i];
+            const CubeRef to = cover[kept];
+            for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+                to[w] = from[w];
+            }
+        }
+        ++kept;
     }
-    cover.Keep(keep);
+    cover.Resize(kept);
 }
 
 // True when the cubes' points, counted with repeats, number fewer than the
@@ -214,17 +226,19 @@ bool TautologyOfInputs(Cover cover)
 {
     const CubeShape& shape = cover.Shape();
     // One pass over the cubes: a universe cube, the values each input
-    // takes (spanned), and where it takes 0 and 1 outside free parts.
-    std::vector<std::uint64_t> spanned(shape.InputWords());
-    std::vector<std::uint64_t> zero(shape.InputWords());
-    std::vector<std::uint64_t> one(shape.InputWords());
+    // takes (spanned), and where it takes 0 and 1 outside free parts. Up to
+    // 256 inputs the words stay on the stack.
+    const std::uint32_t words = shape.InputWords();
+    std::array<std::uint64_t, 24> local{};
+    std::vector<std::uint64_t> heap(words > 8 ? 3 * std::size_t{words} : 0);
+    std::uint64_t* const spanned = words > 8 ? heap.data() : local.data();
+    std::uint64_t* const zero = spanned + words;
+    std::uint64_t* const one = zero + words;
     for (;;) {
         if (cover.Empty()) {
             return false;
         }
-        std::fill(spanned.begin(), spanned.end(), 0);
-        std::fill(zero.begin(), zero.end(), 0);
-        std::fill(one.begin(), one.end(), 0);
+        std::fill(spanned, one + words, 0);
         for (std::size_t i = 0; i < cover.Size(); ++i) {
             const CubeView cube = cover[i];
             bool universe = true;
@@ -252,7 +266,7 @@ bool TautologyOfInputs(Cover cover)
             anyUnate = anyUnate || unate != 0;
         }
         if (anyUnate) {
-            KeepFreeIn(cover, zero);
+            KeepFreeIn(cover, std::span<const std::uint64_t>(zero, words));
             continue;
         }
         if (TooFewPoints(cover)) {
