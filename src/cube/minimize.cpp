@@ -500,7 +500,8 @@ public:
         QMSOP_ASSERT(on.Shape() == dc.Shape());
     }
 
-    std::optional<Cover> Run(MinimizeStats& stats)
+    // The pass's cover, not yet checked.
+    Cover Run(MinimizeStats& stats)
     {
         stats.offCubes = hasOff_ ? off_.Size() : 0;
         stats.withoutOff = !hasOff_;
@@ -522,10 +523,6 @@ public:
         }
         stats.products = f.Size();
         stats.literals = std::get<1>(CostOf(f));
-        stats.verified = IsCoverWithin(f, on_, dc_);
-        if (!stats.verified) {
-            return std::nullopt;
-        }
         return f;
     }
 
@@ -928,19 +925,19 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
         Minimizer minimizer(on, dc, care, off, offIndex, params, pass % 2 == 1);
-        std::optional<Cover> result = minimizer.Run(local);
-        if (!result) {
-            bestStats = local;
-            best.reset();
-            break;
-        }
-        if (!best || CostOf(*result) < CostOf(*best)) {
+        Cover result = minimizer.Run(local);
+        if (!best || CostOf(result) < CostOf(*best)) {
             best = std::move(result);
             bestStats = local;
         }
         if (local.withoutOff) {
             break;  // raised by tautology: the other way is the same
         }
+    }
+    // Only the cover kept is checked.
+    bestStats.verified = IsCoverWithin(*best, on, dc);
+    if (!bestStats.verified) {
+        best.reset();
     }
     if (stats != nullptr) {
         *stats = bestStats;

@@ -609,13 +609,22 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c,
         }
     }
     // Outputs keyed by a hash of the cubes that serve them, then compared.
+    // Each cube's outputs among c's visited by their bits: output j of c's
+    // output word w is outputs[first[w] + rank of j's bit in c[w]].
     std::vector<std::uint64_t> key(outputs.size(), 0);
     if (outputs.size() > 1) {
+        std::vector<std::uint32_t> first(shape.Words() - shape.InputWords() + 1, 0);
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            first[w - shape.InputWords() + 1] = first[w - shape.InputWords()] + BitCount(c[w]);
+        }
         for (std::size_t k = 0; k < meet.size(); ++k) {
             const std::uint64_t mix = (k + 1) * 0x9E3779B97F4A7C15ULL;
-            for (std::size_t o = 0; o < outputs.size(); ++o) {
-                if (HasOutput(shape, cover[meet[k]], outputs[o])) {
-                    key[o] = (key[o] ^ mix) * 0xBF58476D1CE4E5B9ULL;
+            const CubeView cube = cover[meet[k]];
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                for (std::uint64_t b = cube[w] & c[w]; b != 0; b &= b - 1) {
+                    const std::uint64_t below = c[w] & ((b & (~b + 1)) - 1);
+                    std::uint64_t& h = key[first[w - shape.InputWords()] + BitCount(below)];
+                    h = (h ^ mix) * 0xBF58476D1CE4E5B9ULL;
                 }
             }
         }
