@@ -153,8 +153,15 @@ public:
             }
             super[w] = raised_[w] | g[w];
         }
-        return std::none_of(active_.begin(), active_.end(),
-                            [&](std::size_t r) { return Intersects(shape_, super, off_[r]); });
+        for (const std::size_t k : live_) {
+            for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
+                const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                if (Intersects(shape_, super, off_[r])) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     void RaiseTo(const Words& super)
@@ -171,11 +178,14 @@ public:
     void CountBlocks(std::vector<std::uint32_t>& blocks)
     {
         std::fill(blocks.begin(), blocks.end(), 0);
-        for (const std::size_t r : active_) {
-            DisjointMask(off_[r]);
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                for (std::uint64_t b = free_[w] & off_[r][w] & mask_[w]; b != 0; b &= b - 1) {
-                    ++blocks[w * 64 + static_cast<std::uint32_t>(std::countr_zero(b))];
+        for (const std::size_t k : live_) {
+            for (std::uint64_t a = activeBits_[k]; a != 0; a &= a - 1) {
+                const CubeView r = off_[k * 64 + static_cast<std::size_t>(std::countr_zero(a))];
+                DisjointMask(r);
+                for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                    for (std::uint64_t b = free_[w] & r[w] & mask_[w]; b != 0; b &= b - 1) {
+                        ++blocks[w * 64 + static_cast<std::uint32_t>(std::countr_zero(b))];
+                    }
                 }
             }
         }
@@ -187,7 +197,7 @@ public:
     void LowerFewest()
     {
         std::vector<std::uint32_t> blocks(static_cast<std::size_t>(shape_.Words()) * 64);
-        while (!active_.empty()) {
+        while (activeCount_ != 0) {
             CountBlocks(blocks);
             const auto best = static_cast<std::size_t>(
                 std::max_element(blocks.begin(), blocks.end()) - blocks.begin());
@@ -348,7 +358,7 @@ private:
         for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
             literals += BitCount((raised_[w] ^ (raised_[w] >> 1)) & shape_.LowBits(w));
         }
-        if (active_.size() * shape_.Words() <= 2 * literals * live_.size()) {
+        if (activeCount_ * shape_.Words() <= 2 * literals * live_.size()) {
             UpdateByCubes();
         } else {
             UpdateByRows();
@@ -359,37 +369,43 @@ private:
     // O(active · W).
     void UpdateByCubes()
     {
-        std::size_t kept = 0;
-        for (const std::size_t r : active_) {
-            const CubeView cube = off_[r];
-            bool reachable = true;
-            std::uint32_t distance = 0;
-            for (std::uint32_t w = 0; w < shape_.InputWords() && reachable; ++w) {
-                const std::uint64_t x = raised_[w] & cube[w];
-                const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
-                if (empty != 0) {
-                    const std::uint64_t y = (raised_[w] | free_[w]) & cube[w];
-                    reachable = (~(y | (y >> 1)) & shape_.LowBits(w)) == 0;
-                    distance += (empty & (empty - 1)) == 0 ? 1 : 2;
-                }
-            }
-            bool meet = false;
-            bool reach = false;
-            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-                meet = meet || (raised_[w] & cube[w]) != 0;
-                reach = reach || ((raised_[w] | free_[w]) & cube[w]) != 0;
-            }
-            distance += meet ? 0 : 1;
-            if (reachable && reach && distance != 1) {
-                active_[kept++] = r;
-                continue;
-            }
-            activeBits_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
-            if (reachable && reach) {
-                LowerOneAway(cube);
+        for (const std::size_t k : live_) {
+            for (std::uint64_t a = activeBits_[k]; a != 0; a &= a - 1) {
+                UpdateCube(k * 64 + static_cast<std::size_t>(std::countr_zero(a)));
             }
         }
-        active_.resize(kept);
+    }
+
+    // UpdateByCubes of active OFF cube r.
+    void UpdateCube(std::size_t r)
+    {
+        const CubeView cube = off_[r];
+        bool reachable = true;
+        std::uint32_t distance = 0;
+        for (std::uint32_t w = 0; w < shape_.InputWords() && reachable; ++w) {
+            const std::uint64_t x = raised_[w] & cube[w];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
+            if (empty != 0) {
+                const std::uint64_t y = (raised_[w] | free_[w]) & cube[w];
+                reachable = (~(y | (y >> 1)) & shape_.LowBits(w)) == 0;
+                distance += (empty & (empty - 1)) == 0 ? 1 : 2;
+            }
+        }
+        bool meet = false;
+        bool reach = false;
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            meet = meet || (raised_[w] & cube[w]) != 0;
+            reach = reach || ((raised_[w] | free_[w]) & cube[w]) != 0;
+        }
+        distance += meet ? 0 : 1;
+        if (reachable && reach && distance != 1) {
+            return;
+        }
+        activeBits_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+        --activeCount_;
+        if (reachable && reach) {
+            LowerOneAway(cube);
+        }
     }
 
     // Update with the distances from raised_ counted on the OFF-set's bit
@@ -457,11 +473,9 @@ private:
         }
         settle(off_.Size());
         activeBits_.swap(kept_);
-        active_.clear();
+        activeCount_ = 0;
         for (const std::size_t k : live_) {
-            for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
-                active_.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
-            }
+            activeCount_ += BitCount(activeBits_[k]);
         }
     }
 
@@ -471,8 +485,8 @@ private:
     Words raised_;
     Words free_;
     Words mask_;
-    std::vector<std::size_t> active_;  // the OFF cubes that may still be met, in order
-    Words activeBits_;                 // active_ as bits over the OFF-set
+    Words activeBits_;                 // the OFF cubes that may still be met
+    std::size_t activeCount_ = 0;      // the bits of activeBits_
     Words reachBits_;                  // the OFF cubes that meet raised ∪ free
     Words one_;                        // one variable or more away from raised_
     Words two_;                        // two or more away
