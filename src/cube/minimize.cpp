@@ -268,8 +268,7 @@ private:
     // The MeetIndex row of output part bit b (its lowest set bit) of word w.
     std::size_t OutputRow(std::uint32_t w, std::uint64_t b) const
     {
-        return 2 * std::size_t{shape_.NumInputs()} +
-               std::size_t{w - shape_.InputWords()} * 64 +
+        return 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64 +
                static_cast<std::size_t>(std::countr_zero(b));
     }
 
@@ -485,14 +484,14 @@ private:
     Words raised_;
     Words free_;
     Words mask_;
-    Words activeBits_;                 // the OFF cubes that may still be met
-    std::size_t activeCount_ = 0;      // the bits of activeBits_
-    Words reachBits_;                  // the OFF cubes that meet raised ∪ free
-    Words one_;                        // one variable or more away from raised_
-    Words two_;                        // two or more away
-    Words kept_;                       // scratch of Update
-    std::vector<std::size_t> live_;    // the words of activeBits_ not 0
-    Words lowered_;                    // scratch of Lower
+    Words activeBits_;               // the OFF cubes that may still be met
+    std::size_t activeCount_ = 0;    // the bits of activeBits_
+    Words reachBits_;                // the OFF cubes that meet raised ∪ free
+    Words one_;                      // one variable or more away from raised_
+    Words two_;                      // two or more away
+    Words kept_;                     // scratch of Update
+    std::vector<std::size_t> live_;  // the words of activeBits_ not 0
+    Words lowered_;                  // scratch of Lower
 };
 
 class Minimizer {

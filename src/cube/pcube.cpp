@@ -131,8 +131,7 @@ std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b)
 {
     std::uint32_t distance = 0;
     for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        distance +=
-            BitCount(EmptyInputs(a[w] & b[w], shape.LowBits(w)));
+        distance += BitCount(EmptyInputs(a[w] & b[w], shape.LowBits(w)));
     }
     bool outputsMeet = false;
     for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {

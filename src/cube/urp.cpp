@@ -567,8 +567,7 @@ bool Meets(const CubeShape& shape, CubeView a, CubeView b)
 }
 
 // The cubes of `cover` not marked in `skip` that meet c, in their order.
-std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c,
-                                      const std::vector<bool>& skip)
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c, const std::vector<bool>& skip)
 {
     const CubeShape& shape = cover.Shape();
     std::vector<std::size_t> meet;
@@ -581,8 +580,8 @@ std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c,
 }
 
 // MeetingCubes, among the candidates of the index.
-std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c,
-                                      const std::vector<bool>& skip, const MeetIndex& index)
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c, const std::vector<bool>& skip,
+                                      const MeetIndex& index)
 {
     const CubeShape& shape = cover.Shape();
     std::vector<std::size_t> meet;
@@ -793,10 +792,10 @@ void MeetIndex::Inside(CubeView c, std::vector<std::size_t>& out) const
         scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
     }
     for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-        const std::size_t first = w < shape_.InputWords()
-                                      ? std::size_t{w} * 64
-                                      : 2 * std::size_t{shape_.NumInputs()} +
-                                            std::size_t{w - shape_.InputWords()} * 64;
+        const std::size_t first =
+            w < shape_.InputWords()
+                ? std::size_t{w} * 64
+                : 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64;
         for (std::uint64_t b = shape_.FullWord(w) & ~c[w]; b != 0; b &= b - 1) {
             const std::uint64_t* bits =
                 rows_.data() + (first + static_cast<std::size_t>(std::countr_zero(b))) * rowWords_;
@@ -834,7 +833,8 @@ void MeetIndex::Near(CubeView c, std::vector<std::size_t>& out) const
                 if (((c[w] >> (low + v)) & 1u) == 0) {
                     continue;
                 }
-                const std::uint64_t* bits = rows_.data() + (std::size_t{w} * 64 + low + v) * rowWords_;
+                const std::uint64_t* bits =
+                    rows_.data() + (std::size_t{w} * 64 + low + v) * rowWords_;
                 for (std::size_t k = 0; k < rowWords_; ++k) {
                     served_[k] |= bits[k];
                 }

@@ -80,8 +80,8 @@ private:
     CubeShape shape_;
     std::size_t size_ = 0;
     std::size_t rowWords_ = 0;
-    std::vector<std::uint64_t> rows_;     // 2 per input (values 0, 1), then 1 per output
-    std::vector<std::uint64_t> outputs_;  // each cube's output words
+    std::vector<std::uint64_t> rows_;             // 2 per input (values 0, 1), then 1 per output
+    std::vector<std::uint64_t> outputs_;          // each cube's output words
     mutable std::vector<std::uint64_t> scratch_;  // a query's rows of literals, ANDed
     mutable std::vector<std::uint64_t> served_;   // a query's rows of outputs, ORed
     mutable std::vector<std::uint64_t> twice_;    // Near: two or more apart
