@@ -108,7 +108,9 @@ public:
           one_(offIndex.RowWords()),
           two_(offIndex.RowWords()),
           kept_(offIndex.RowWords()),
-          lowered_(offIndex.RowWords())
+          lowered_(offIndex.RowWords()),
+          meets_(offIndex.RowWords()),
+          served_(offIndex.RowWords())
     {
         for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
             const bool allowed = !inputsOnly || w < shape_.InputWords();
@@ -153,6 +155,15 @@ public:
             }
             super[w] = raised_[w] | g[w];
         }
+        std::size_t bound = 0;  // super's literals and outputs: its rows
+        for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+            bound += w < shape_.InputWords()
+                         ? BitCount((super[w] ^ (super[w] >> 1)) & shape_.LowBits(w))
+                         : BitCount(super[w]);
+        }
+        if (bound * live_.size() < activeCount_ * shape_.Words()) {
+            return !MeetsActive(super);
+        }
         for (const std::size_t k : live_) {
             for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
                 const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
@@ -162,6 +173,37 @@ public:
             }
         }
         return true;
+    }
+
+    // True when an active OFF cube meets c, found on the OFF-set's rows:
+    // O(c's literals and outputs · live words).
+    bool MeetsActive(const Words& c) const
+    {
+        for (const std::size_t k : live_) {
+            meets_[k] = activeBits_[k];
+            served_[k] = 0;
+        }
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = c[w];
+            for (std::uint64_t b = (x ^ (x >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                const std::uint64_t* row =
+                    offIndex_.Row(std::size_t{w} * 64 + low + (((x >> low) & 1u) != 0 ? 0 : 1));
+                for (const std::size_t k : live_) {
+                    meets_[k] &= row[k];
+                }
+            }
+        }
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (const std::size_t k : live_) {
+                    served_[k] |= row[k];
+                }
+            }
+        }
+        return std::any_of(live_.begin(), live_.end(),
+                           [&](std::size_t k) { return (meets_[k] & served_[k]) != 0; });
     }
 
     void RaiseTo(const Words& super)
@@ -492,6 +534,8 @@ private:
     Words kept_;                     // scratch of Update
     std::vector<std::size_t> live_;  // the words of activeBits_ not 0
     Words lowered_;                  // scratch of Lower
+    mutable Words meets_;            // scratch of MeetsActive
+    mutable Words served_;           // scratch of MeetsActive
 };
 
 class Minimizer {
