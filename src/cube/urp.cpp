@@ -29,15 +29,20 @@ struct Split {
 
 // How often each input is 01 and 10 in the cover.
 struct Counts {
-    std::vector<std::uint32_t> zero;
-    std::vector<std::uint32_t> one;
+    std::uint32_t numInputs = 0;
+    std::vector<std::uint32_t> parts;  // the 01 counts, then the 10 counts: one allocation
+
+    std::uint32_t& Zero(std::uint32_t v) { return parts[v]; }
+    std::uint32_t& One(std::uint32_t v) { return parts[numInputs + v]; }
+    std::uint32_t Zero(std::uint32_t v) const { return parts[v]; }
+    std::uint32_t One(std::uint32_t v) const { return parts[numInputs + v]; }
 };
 
 Counts CountParts(const Cover& cover)
 {
     const CubeShape& shape = cover.Shape();
-    Counts counts{std::vector<std::uint32_t>(shape.NumInputs(), 0),
-                  std::vector<std::uint32_t>(shape.NumInputs(), 0)};
+    Counts counts{shape.NumInputs(),
+                  std::vector<std::uint32_t>(2 * std::size_t{shape.NumInputs()}, 0)};
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         const CubeView cube = cover[i];
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
@@ -45,11 +50,11 @@ Counts CountParts(const Cover& cover)
             std::uint64_t zero = x & ~(x >> 1) & shape.LowBits(w);
             std::uint64_t one = (x >> 1) & ~x & shape.LowBits(w);
             while (zero != 0) {
-                ++counts.zero[w * 32 + static_cast<std::uint32_t>(std::countr_zero(zero)) / 2];
+                ++counts.Zero(w * 32 + static_cast<std::uint32_t>(std::countr_zero(zero)) / 2);
                 zero &= zero - 1;
             }
             while (one != 0) {
-                ++counts.one[w * 32 + static_cast<std::uint32_t>(std::countr_zero(one)) / 2];
+                ++counts.One(w * 32 + static_cast<std::uint32_t>(std::countr_zero(one)) / 2);
                 one &= one - 1;
             }
         }
@@ -64,9 +69,9 @@ Split ChooseSplit(const Counts& counts)
     Split best;
     std::uint32_t bestTotal = 0;
     std::uint32_t bestBalance = 0;
-    for (std::uint32_t v = 0; v < counts.zero.size(); ++v) {
-        const std::uint32_t z = counts.zero[v];
-        const std::uint32_t o = counts.one[v];
+    for (std::uint32_t v = 0; v < counts.numInputs; ++v) {
+        const std::uint32_t z = counts.Zero(v);
+        const std::uint32_t o = counts.One(v);
         if (z + o == 0) {
             continue;
         }
