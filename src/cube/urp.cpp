@@ -635,7 +635,6 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c,
     }
     std::vector<OutputPart> parts;
     std::vector<std::uint32_t> firstOf;
-    std::vector<std::uint64_t> raised(shape.Words());
     for (std::size_t o = 0; o < outputs.size(); ++o) {
         const std::uint32_t j = outputs[o];
         bool placed = false;
@@ -655,19 +654,22 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c,
             continue;
         }
         OutputPart part{Cover(shape), {j}};
-        part.inputs.Reserve(meet.size());
+        // Each cube written in place, raised on the way (no copy call).
+        part.inputs.Resize(meet.size());
+        std::size_t kept = 0;
         for (const std::size_t i : meet) {
             if (!HasOutput(shape, cover[i], j)) {
                 continue;
             }
+            const CubeRef raised = part.inputs[kept++];
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
                 raised[w] = cover[i][w] | (~c[w] & shape.FullWord(w));
             }
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 raised[w] = shape.FullWord(w);
             }
-            part.inputs.Add(raised);
         }
+        part.inputs.Resize(kept);
         firstOf.push_back(static_cast<std::uint32_t>(o));
         parts.push_back(std::move(part));
     }
