@@ -77,16 +77,23 @@ Region Half(const Region& region, std::uint32_t input, unsigned part)
 {
     const CubeShape& shape = region.cubes.Shape();
     Region half{Cover(shape), {}};
-    Words raised(shape.Words());
+    half.cubes.Resize(region.cubes.Size());
+    half.tags.reserve(region.cubes.Size());
+    const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-        if ((InputPart(region.cubes[i], input) & part) == 0) {
+        const CubeView cube = region.cubes[i];
+        if ((InputPart(cube, input) & part) == 0) {
             continue;
         }
-        std::copy(region.cubes[i].begin(), region.cubes[i].end(), raised.begin());
-        SetInputPart(raised, input, 3);
-        half.cubes.Add(raised);
+        // Copied word by word with the input raised on the way (no call).
+        const CubeRef raised = half.cubes[kept++];
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            raised[w] = cube[w] | (w == input / 32 ? free : 0);
+        }
         half.tags.push_back(region.tags[i]);
     }
+    half.cubes.Resize(kept);
     return half;
 }
 
