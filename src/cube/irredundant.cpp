@@ -141,7 +141,6 @@ void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& par
 {
     const CubeShape& shape = partial.Shape();
     const CubeView p = partial[self];
-    Words raised(shape.Words());
     // The cubes that meet p, found once for all its outputs.
     std::vector<std::size_t> fixedMeet;
     std::vector<std::size_t> partialMeet;
@@ -157,17 +156,20 @@ void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& par
             continue;
         }
         Region region{Cover(shape), {}};
+        // Each cube written in place, raised on the way (no copy call).
+        region.cubes.Resize(fixedMeet.size() + partialMeet.size());
+        std::size_t kept = 0;
         const auto add = [&](CubeView q, std::uint32_t tag) {
             if (!HasOutput(shape, q, j)) {
                 return;
             }
+            const CubeRef raised = region.cubes[kept++];
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
                 raised[w] = q[w] | (~p[w] & shape.FullWord(w));
             }
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 raised[w] = shape.FullWord(w);
             }
-            region.cubes.Add(raised);
             region.tags.push_back(tag);
         };
         for (const std::size_t i : fixedMeet) {
@@ -176,6 +178,7 @@ void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& par
         for (const std::size_t i : partialMeet) {
             add(partial[i], static_cast<std::uint32_t>(i));
         }
+        region.cubes.Resize(kept);
         AddRows(region, rows, budget);
     }
 }
