@@ -40,7 +40,7 @@ bool CoversCube(const Cover& cover, CubeView c);
 // cubes for each value of each input and for each output, and a query ANDs
 // the rows of the cube's literals with the OR of its outputs' rows.
 //
-//   cubes 0: 1- 10   1: 0- 11   query 1-0 01   rows a=1 {0}, out g {1}: none
+//   cubes 0: 1-- 10   1: 0-- 11   query 1-0 01: rows a=1 {0}, c=0 {0,1}, g {1}: none
 //
 // Building costs O(size * (2n + m)) bits; a query O(words of the rows * the
 // literals and outputs of the cube), W = size / 64 words a row.
