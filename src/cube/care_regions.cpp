@@ -260,12 +260,38 @@ private:
     std::vector<std::uint32_t> ones;
 };
 
+// True when the cubes of `all` in the bit set `near` cover the inputs of
+// `prime` for output `o`: one tautology of those serving o, raised outside
+// the prime's inputs, with every output set. `part` is scratch.
+bool CoversOutput(const Cover& all, const std::vector<std::uint64_t>& near, CubeView prime,
+                  Cover& part)
+{
+    const CubeShape& shape = all.Shape();
+    std::vector<std::uint64_t> raised(shape.Words());
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+        raised[w] = shape.FullWord(w);
+    }
+    part.Clear();
+    for (std::size_t b = 0; b < near.size(); ++b) {
+        for (std::uint64_t bits = near[b]; bits != 0; bits &= bits - 1) {
+            const CubeView cube = all[64 * b + static_cast<std::size_t>(std::countr_zero(bits))];
+            for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+                raised[w] = cube[w] | (~prime[w] & shape.FullWord(w));
+            }
+            part.Add(raised);
+        }
+    }
+    return Tautology(part);
+}
+
 // The primes that some care point needs alone: those that the other primes
 // and DC do not cover. Each is tested against the cubes that meet it (the
 // others play no part in the tautology), found through bit sets over the
 // cubes: those serving one of its outputs, less those that ask the other
-// value of one of its literals. O(k · (literals + outputs) · k/64) for the
-// sets, then one tautology per prime.
+// value of one of its literals. Then one tautology of the inputs per output
+// of the prime, outputs served by the same cubes tested once (what
+// CoversCube does, without copying the cubes twice or hashing the outputs).
+// O(k · (literals + outputs) · k/64) for the sets, then the tautologies.
 std::vector<bool> RelativelyEssential(const Cover& primes, const Cover& dc, Deadline& deadline)
 {
     const CubeShape& shape = primes.Shape();
@@ -294,22 +320,15 @@ std::vector<bool> RelativelyEssential(const Cover& primes, const Cover& dc, Dead
         }
     }
     std::vector<bool> essential(primes.Size(), false);
-    std::vector<std::uint64_t> meets(blocks);
     std::vector<std::uint64_t> apart(blocks);
-    Cover near(shape);
+    std::vector<std::vector<std::uint64_t>> tested;  // the cube sets tested for this prime
+    std::vector<std::uint64_t> near(blocks);
+    Cover part(shape);
     for (std::uint32_t p = 0; p < primes.Size(); ++p) {
         if (deadline.Expired()) {
             return {};
         }
-        std::fill(meets.begin(), meets.end(), 0);
         std::fill(apart.begin(), apart.end(), 0);
-        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
-            if (HasOutput(shape, primes[p], o)) {
-                for (std::size_t b = 0; b < blocks; ++b) {
-                    meets[b] |= serving[o][b];
-                }
-            }
-        }
         for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
             const unsigned part = InputPart(primes[p], i);
             if (part == 1 || part == 2) {
@@ -319,14 +338,21 @@ std::vector<bool> RelativelyEssential(const Cover& primes, const Cover& dc, Dead
                 }
             }
         }
-        meets[p / 64] &= ~(std::uint64_t{1} << (p % 64));
-        near.Clear();
-        for (std::size_t b = 0; b < blocks; ++b) {
-            for (std::uint64_t bits = meets[b] & ~apart[b]; bits != 0; bits &= bits - 1) {
-                near.Add(all[64 * b + static_cast<std::size_t>(std::countr_zero(bits))]);
+        apart[p / 64] |= std::uint64_t{1} << (p % 64);
+        tested.clear();
+        for (std::uint32_t o = 0; o < shape.NumOutputs() && !essential[p]; ++o) {
+            if (!HasOutput(shape, primes[p], o)) {
+                continue;
             }
+            for (std::size_t b = 0; b < blocks; ++b) {
+                near[b] = serving[o][b] & ~apart[b];
+            }
+            if (std::find(tested.begin(), tested.end(), near) != tested.end()) {
+                continue;
+            }
+            essential[p] = !CoversOutput(all, near, primes[p], part);
+            tested.push_back(near);
         }
-        essential[p] = !CoversCube(near, primes[p]);
     }
     return essential;
 }

@@ -268,7 +268,10 @@ private:
     // largest of the products p ∩ q (no x'p or x·q contains a cube free in
     // x). A p that lies in some q gives p itself and nothing more (every
     // other p ∩ q' lies in p), and so does such a q: only the pairs of the
-    // others are intersected. The products are reduced by containment every
+    // others are intersected. The products of one p are reduced by
+    // containment among themselves first (all lie in p, so the literal index
+    // spreads them well, and most are dropped there: misex3c's last merge,
+    // 20,230 × 13,249 primes, keeps 61,011); all of them are reduced every
     // 4 · maxPrimes, so their memory stays bounded; false once the reduced
     // ones pass maxPrimes or the deadline expires.
     bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result)
@@ -297,10 +300,12 @@ private:
             }
         }
         std::vector<std::uint64_t> cube(shape.Words());
+        Cover ofP(shape);
         for (std::size_t p = 0; p < low.Size(); ++p) {
             if (lowInHigh[p]) {
                 continue;
             }
+            ofP.Resize(0);
             for (std::size_t q = 0; q < high.Size(); ++q) {
                 if (highInLow[q]) {
                     continue;
@@ -309,9 +314,11 @@ private:
                     cube[w] = low[p][w] & high[q][w];
                 }
                 if (!IsEmptyCube(shape, cube)) {
-                    products.Add(cube);
+                    ofP.Add(cube);
                 }
             }
+            RemoveContainedByLiterals(ofP);
+            products.Append(ofP);
             if (deadline.Expired()) {
                 return false;
             }

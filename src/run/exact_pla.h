@@ -36,7 +36,7 @@ struct ExactPlaOptions {
     double timeLimitSeconds = 10.0;  // <= 0: none
     std::uint64_t workLimit = 0;     // search nodes; 0: none
     const StopFlag* stop = nullptr;  // must outlive the run
-    std::size_t maxPrimes = 50000;
+    std::size_t maxPrimes = 100000;
     std::size_t maxColumns = 500000;
 };
 
