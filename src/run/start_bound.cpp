@@ -166,6 +166,67 @@ std::vector<Point> CandidatesOf(const Cover& all, std::uint32_t c,
     return candidates;
 }
 
+// The most points, one per cube, pairwise incompatible, that a greedy pass
+// over the cubes in `order` and then exchanges find among the candidates.
+template <typename Incompatible>
+std::size_t Pack(const std::vector<std::vector<Point>>& candidates,
+                 const std::vector<std::uint32_t>& order, const Incompatible& incompatible)
+{
+    // The greedy pass: each cube's first candidate incompatible with every
+    // point taken.
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> pick(candidates.size(), kNone);
+    std::vector<std::uint32_t> taken;  // the cubes with a point taken
+    // The cubes (but `skip`) whose taken point is compatible with p, up to `most`.
+    const auto compatibleWith = [&](const Point& p, std::uint32_t skip, std::size_t most) {
+        std::vector<std::uint32_t> with;
+        for (const std::uint32_t d : taken) {
+            if (d != skip && !incompatible(p, candidates[d][pick[d]])) {
+                with.push_back(d);
+                if (with.size() >= most) {
+                    break;
+                }
+            }
+        }
+        return with;
+    };
+    for (const std::uint32_t c : order) {
+        for (std::size_t k = 0; k < candidates[c].size() && pick[c] == kNone; ++k) {
+            if (compatibleWith(candidates[c][k], c, 1).empty()) {
+                pick[c] = k;
+                taken.push_back(c);
+            }
+        }
+    }
+    // Exchanges: a cube without a point whose candidate p is compatible
+    // with one taken point only, of cube d, takes p when another candidate
+    // of d is incompatible with p and with every other point taken.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const std::uint32_t c : order) {
+            for (std::size_t k = 0; k < candidates[c].size() && pick[c] == kNone; ++k) {
+                const Point& p = candidates[c][k];
+                const std::vector<std::uint32_t> with = compatibleWith(p, c, 2);
+                if (with.size() != 1) {
+                    continue;
+                }
+                const std::uint32_t d = with[0];
+                for (std::size_t j = 0; j < candidates[d].size(); ++j) {
+                    if (j != pick[d] && incompatible(p, candidates[d][j]) &&
+                        compatibleWith(candidates[d][j], d, 1).empty()) {
+                        pick[d] = j;
+                        pick[c] = k;
+                        taken.push_back(c);
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return taken.size();
+}
+
 }  // namespace
 
 std::size_t IndependentPointsBound(const Cover& dc, const Cover& off, const Cover& cover,
@@ -199,68 +260,18 @@ std::size_t IndependentPointsBound(const Cover& dc, const Cover& off, const Cove
         return false;
     };
 
+    std::vector<std::vector<Point>> candidates(cover.Size());
+    for (std::uint32_t c = 0; c < cover.Size(); ++c) {
+        candidates[c] = CandidatesOf(all, c, serving, finder);
+    }
+    // The cubes in the cover's order, and with the most literals first.
     std::vector<std::uint32_t> order(cover.Size());
     std::iota(order.begin(), order.end(), 0U);
+    std::size_t bound = Pack(candidates, order, incompatible);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return InputLiterals(shape, cover[a]) > InputLiterals(shape, cover[b]);
     });
-    std::vector<std::vector<Point>> candidates(cover.Size());
-    for (const std::uint32_t c : order) {
-        candidates[c] = CandidatesOf(all, c, serving, finder);
-    }
-    // The greedy pass: each cube's first candidate incompatible with every
-    // point taken.
-    constexpr std::size_t kNone = ~std::size_t{0};
-    std::vector<std::size_t> pick(cover.Size(), kNone);
-    std::vector<std::uint32_t> taken;  // the cubes with a point taken
-    // The cubes (but `skip`) whose taken point is compatible with p, up to `most`.
-    const auto compatibleWith = [&](const Point& p, std::uint32_t skip, std::size_t most) {
-        std::vector<std::uint32_t> with;
-        for (const std::uint32_t d : taken) {
-            if (d != skip && !incompatible(p, candidates[d][pick[d]])) {
-                with.push_back(d);
-                if (with.size() >= most) {
-                    break;
-                }
-            }
-        }
-        return with;
-    };
-    for (const std::uint32_t c : order) {
-        for (std::size_t k = 0; k < candidates[c].size() && pick[c] == kNone; ++k) {
-            if (compatibleWith(candidates[c][k], c, 1).empty()) {
-                pick[c] = k;
-                taken.push_back(c);
-            }
-        }
-    }
-    // Exchanges: a cube without a point whose candidate p is compatible
-    // with one taken point only, of cube d, takes p when another candidate
-    // of d is incompatible with p and with every other point taken.
-    for (bool changed = true; changed && work != 0;) {
-        changed = false;
-        for (const std::uint32_t c : order) {
-            for (std::size_t k = 0; k < candidates[c].size() && pick[c] == kNone; ++k) {
-                const Point& p = candidates[c][k];
-                const std::vector<std::uint32_t> with = compatibleWith(p, c, 2);
-                if (with.size() != 1) {
-                    continue;
-                }
-                const std::uint32_t d = with[0];
-                for (std::size_t j = 0; j < candidates[d].size(); ++j) {
-                    if (j != pick[d] && incompatible(p, candidates[d][j]) &&
-                        compatibleWith(candidates[d][j], d, 1).empty()) {
-                        pick[d] = j;
-                        pick[c] = k;
-                        taken.push_back(c);
-                        changed = true;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    return taken.size();
+    return std::max(bound, Pack(candidates, order, incompatible));
 }
 
 }  // namespace qmsop

@@ -4,16 +4,19 @@
 // the cubes of a given cover, so that a cover whose size the bound reaches
 // is known to be minimal in products without listing a prime.
 //
-//   cover 1-0 f, 01- f, -11 f      points 100 f, 010 f, 111 f
-//   supercube(100, 010) = --0 meets OFF(f) at 000: no product holds both; ...
-//   3 pairwise incompatible points: every cover of f has 3 products or more
+//   f = a xor b: cover 10 f, 01 f     points 10 f, 01 f
+//   supercube(10, 01) = -- meets OFF(f) at 00: no product holds both,
+//   so every cover of f has 2 products or more: this one is minimal
 //
 // Algorithm: for each cube c of the cover (most literals first) and each
 // output o it serves, up to kCandidates ON points of c that no other cube
 // of the cover and no DC cube serves for o (found by splitting c on the
 // inputs those cubes bind; each leaf gives its all-0 and its all-1 corner,
 // in output order, so c's candidates come from its first outputs), then a
-// greedy pass: c's first candidate incompatible with every point taken.
+// greedy pass: c's first candidate incompatible with every point taken,
+// and exchanges (a point taken swapped for another of its cube's when that
+// lets one more cube in); twice, the cubes in the cover's order and with the
+// most literals first, the larger count kept.
 // Two points (x, o), (y, p) are compatible when the supercube of x and y
 // meets no OFF cube of o or p: then that supercube serving o and p is an
 // implicant, a product holding both; otherwise no product holds both, so
