@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The improvement phase of a PLA's multi-output cover: the start's bound
 // (independent care points) against the proven minimum on random PLAs, the
-// phase skipped when the bound reaches the start's products, and its
-// budgets deterministic.
+// phase skipped when the bound reaches the start's products, the listing's
+// work units, and the phase's result the same on a second run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,10 @@
 #include <random>
 #include <string>
 
+#include "cover/deadline.h"
 #include "cube/minimize.h"
 #include "cube/plarows.h"
+#include "cube/primes.h"
 #include "cube/urp.h"
 #include "run/exact_pla.h"
 #include "run/improve_pla.h"
@@ -110,6 +112,44 @@ TEST(ImprovePla, StartBoundNeverAboveTheMinimumAndSkipsKeepTheStart)
     // Both paths are taken.
     EXPECT_GT(skipped, 0);
     EXPECT_GT(searched, 0);
+}
+
+// The listing's work units: a listing that spends some stops at a smaller
+// unit limit, its deadline ended by work; the phase then keeps its start.
+TEST(ImprovePla, ListingUnitsEndTheListingAndThePhaseKeepsItsStart)
+{
+    std::mt19937 rng(22);
+    int limited = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const PlaCovers covers = RandomCovers(rng, 6, 3, text);
+        SCOPED_TRACE(text);
+        Cover care = covers.on;
+        care.Append(covers.dc);
+        Deadline unlimited;
+        ASSERT_TRUE(MultiOutputPrimes(care, 100000, unlimited));
+        if (unlimited.units() == 0) {
+            continue;
+        }
+        ++limited;
+        Deadline limit;
+        limit.SetUnitLimit(unlimited.units() - 1);
+        EXPECT_FALSE(MultiOutputPrimes(care, 100000, limit));
+        EXPECT_EQ(limit.EndedBy(), BudgetEnd::kWork);
+        Deadline enough;
+        enough.SetUnitLimit(unlimited.units());
+        EXPECT_TRUE(MultiOutputPrimes(care, 100000, enough));
+
+        const Cover start = Minimize(covers.on, covers.dc).value();
+        ImproveOptions options;
+        options.timeLimitSeconds = 0;
+        options.startBound = false;
+        options.listingUnits = 1;
+        const ImproveResult result = ImproveCover(covers.on, covers.dc, start, options);
+        EXPECT_EQ(result.primes, 0U);
+        EXPECT_TRUE(SameCubes(result.cover, start));
+    }
+    EXPECT_GT(limited, 0);
 }
 
 // Hand-worked covers of two inputs, the bound taken from the ON-set's own

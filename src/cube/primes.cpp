@@ -99,6 +99,13 @@ Cover Sorted(const Cover& cover)
     return out;
 }
 
+// Spends on `deadline` the containment checks of reducing `cubes` cubes
+// (cubes² / 2 work units); true once its unit budget is spent.
+bool SpendReduction(Deadline& deadline, std::size_t cubes)
+{
+    return deadline.Spend(std::uint64_t{cubes} * cubes / 2);
+}
+
 class PrimeMaker {
 public:
     PrimeMaker(std::size_t maxPrimes, Deadline& deadline) : maxPrimes(maxPrimes), deadline(deadline)
@@ -231,6 +238,9 @@ private:
             }
         }
         result = Sorted(result);
+        if (SpendReduction(deadline, result.Size())) {
+            return std::nullopt;
+        }
         RemoveContained(result);
         if (result.Size() > maxPrimes) {
             return std::nullopt;
@@ -284,6 +294,9 @@ private:
             }
             if (products.Size() > 4 * maxPrimes) {
                 products = Sorted(products);
+                if (SpendReduction(deadline, products.Size())) {
+                    return false;
+                }
                 RemoveContained(products);
                 if (products.Size() > maxPrimes) {
                     return false;
@@ -291,6 +304,9 @@ private:
             }
         }
         products = Sorted(products);
+        if (SpendReduction(deadline, products.Size())) {
+            return false;
+        }
         RemoveContained(products);
         for (std::size_t p = 0; p < low.Size(); ++p) {
             if (!lowInHigh[p]) {

@@ -33,6 +33,7 @@ ImproveResult ImproveCover(const Cover& on, const Cover& dc, Cover start,
     exact.stop = options.stop;
     exact.maxPrimes = options.maxPrimes;
     exact.maxColumns = options.maxColumns;
+    exact.listingUnits = options.listingUnits;
     ExactPlaResult found = ExactMultiOutputCover(on, dc, start, exact);
     result.primes = found.primes;
     const auto cost = [](const Cover& c) { return std::pair(c.Size(), LiteralsOf(c)); };

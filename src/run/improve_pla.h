@@ -30,6 +30,8 @@ namespace qmsop {
 inline constexpr std::uint64_t kImproveWorkLimit = 100;
 inline constexpr std::size_t kImproveMaxPrimes = 8000;
 inline constexpr std::size_t kImproveMaxColumns = 200000;
+// The primes' listing, in work units (containment checks, cube/primes.h).
+inline constexpr std::uint64_t kImproveListingUnits = 10'000'000'000;
 // The OFF-set of the start's bound, in cubes per cube of ON, DC and the start.
 inline constexpr std::size_t kImproveOffCubesPerCube = 4;
 
@@ -39,6 +41,7 @@ struct ImproveOptions {
     std::uint64_t workLimit = kImproveWorkLimit;
     std::size_t maxPrimes = kImproveMaxPrimes;
     std::size_t maxColumns = kImproveMaxColumns;
+    std::uint64_t listingUnits = kImproveListingUnits;
     bool startBound = true;  // skip the search when the bound reaches the start's products
 };
 
