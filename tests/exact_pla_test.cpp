@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "cover/deadline.h"
+#include "cube/care_regions.h"
+#include "cube/containment.h"
 #include "cube/minimize.h"
 #include "cube/plarows.h"
 #include "cube/primes.h"
@@ -307,6 +309,119 @@ TEST(ExactPla, MatchesExhaustiveSearchOnRandomPlas)
             << budget.certificate;
         if (HasFailure()) {
             return;
+        }
+    }
+}
+
+// The columns of the care regions against those of every care point (the
+// primes that contain it), the minimal ones of each: equal sets, so a cover
+// of the columns is exactly a cover of ON outside DC.
+TEST(ExactPla, CareColumnsAreThoseOfTheCarePoints)
+{
+    std::mt19937 rng(77);
+    for (int round = 0; round < 150; ++round) {
+        const std::uint32_t n = 1 + static_cast<std::uint32_t>(round % 6);
+        const std::uint32_t m = 1 + static_cast<std::uint32_t>(rng() % 3);
+        const RandomPla pla = MakeRandomPla(rng, n, m);
+        SCOPED_TRACE(pla.Text());
+        const PlaCovers covers = pla.Covers();
+        const CubeShape& shape = covers.on.Shape();
+        Cover care = covers.on;
+        care.Append(covers.dc);
+        Deadline none;
+        const Cover primes = MultiOutputPrimes(care, 100000, none).value();
+        const std::optional<CareColumns> columns =
+            CareRegionColumns(primes, covers.on, covers.dc, 100000, none);
+        ASSERT_TRUE(columns);
+        std::vector<std::vector<std::uint32_t>> points;
+        std::vector<std::uint64_t> point(shape.Words());
+        for (std::uint32_t x = 0; x < (1u << n); ++x) {
+            for (std::uint32_t o = 0; o < m; ++o) {
+                std::fill(point.begin(), point.end(), 0);
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    SetInputPart(point, i, ((x >> i) & 1u) != 0 ? 2 : 1);
+                }
+                SetOutput(shape, point, o, true);
+                const auto in = [&](const Cover& cover) {
+                    for (std::size_t c = 0; c < cover.Size(); ++c) {
+                        if (Contains(cover[c], point)) {
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                if (!in(covers.on) || in(covers.dc)) {
+                    continue;
+                }
+                std::vector<std::uint32_t> column;
+                for (std::uint32_t p = 0; p < primes.Size(); ++p) {
+                    if (Contains(primes[p], point)) {
+                        column.push_back(p);
+                    }
+                }
+                points.push_back(std::move(column));
+            }
+        }
+        const auto minimal = [](const std::vector<std::vector<std::uint32_t>>& all) {
+            std::set<std::vector<std::uint32_t>> kept;
+            for (const std::vector<std::uint32_t>& column : all) {
+                const bool dominated = std::any_of(all.begin(), all.end(), [&](const auto& other) {
+                    return other != column &&
+                           std::includes(column.begin(), column.end(), other.begin(), other.end());
+                });
+                if (!dominated) {
+                    kept.insert(column);
+                }
+            }
+            return kept;
+        };
+        EXPECT_EQ(minimal(columns->rows), minimal(points));
+        EXPECT_EQ(minimal(columns->rows).size(), columns->rows.size()) << "a column kept twice";
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// The containment pass through literals keeps what the plain pass keeps, in
+// the same order, on random covers: up to 70 inputs (two words), empty input
+// parts, repeated cubes, one to three outputs.
+TEST(ExactPla, ContainmentByLiteralsMatchesThePlainPass)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        const std::uint32_t n = 1 + static_cast<std::uint32_t>(rng() % 70);
+        const std::uint32_t m = 1 + static_cast<std::uint32_t>(rng() % 3);
+        const CubeShape shape(n, m);
+        const std::uint32_t freeOdds = 1 + static_cast<std::uint32_t>(rng() % 8);
+        Cover cover(shape);
+        std::vector<std::uint64_t> cube(shape.Words());
+        const std::size_t size = rng() % 60;
+        for (std::size_t c = 0; c < size; ++c) {
+            if (c > 0 && rng() % 5 == 0) {
+                const CubeView earlier = cover[rng() % c];
+                cube.assign(earlier.begin(), earlier.end());
+                cover.Add(cube);
+                continue;
+            }
+            std::fill(cube.begin(), cube.end(), 0);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const std::uint32_t r = rng() % (freeOdds + 3);
+                SetInputPart(cube, i, r >= 3 ? 3 : r == 0 && rng() % 20 == 0 ? 0 : 1 + r % 2);
+            }
+            for (std::uint32_t o = 0; o < m; ++o) {
+                SetOutput(shape, cube, o, rng() % 3 != 0);
+            }
+            cover.Add(cube);
+        }
+        Cover plain = cover;
+        RemoveContained(plain);
+        Cover byLiterals = cover;
+        RemoveContainedByLiterals(byLiterals);
+        ASSERT_EQ(byLiterals.Size(), plain.Size()) << "round " << round;
+        for (std::size_t c = 0; c < plain.Size(); ++c) {
+            ASSERT_TRUE(std::equal(plain[c].begin(), plain[c].end(), byLiterals[c].begin()))
+                << "round " << round << ", cube " << c;
         }
     }
 }

@@ -2,8 +2,9 @@
 #include "cube/care_regions.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "base/check.h"
@@ -13,54 +14,165 @@ namespace qmsop {
 
 namespace {
 
+// A hash of a cube or a column (a list of words): the lists are keys of
+// hash sets, so the order of the columns never depends on it.
+struct WordsHash {
+    template <typename Word>
+    std::size_t operator()(const std::vector<Word>& words) const
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ words.size();
+        for (const Word word : words) {
+            hash = (hash ^ static_cast<std::uint64_t>(word)) * 0xBF58476D1CE4E5B9ULL;
+            hash ^= hash >> 29;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// A run of indices in RegionSplitter's list stack: [begin, end).
+struct Range {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// A set of cubes of one shape, none all-zero: open addressing with linear
+// probing in one vector of words, so a look-up touches one place of memory
+// (the regions split number hundreds of thousands). Insert O(W) expected.
+class CubeSet {
+public:
+    explicit CubeSet(std::size_t words) : words(words), slots(words * 1024, 0) {}
+
+    // Adds `cube`; true when it was not in the set.
+    bool Insert(CubeView cube)
+    {
+        if (2 * (size + 1) > Capacity()) {
+            Grow();
+        }
+        if (!Place(cube, slots)) {
+            return false;
+        }
+        ++size;
+        return true;
+    }
+    std::size_t Size() const { return size; }
+
+private:
+    std::size_t Capacity() const { return slots.size() / words; }
+
+    // Puts `cube` into `table` unless it is there; true when put.
+    bool Place(CubeView cube, std::vector<std::uint64_t>& table) const
+    {
+        const std::size_t mask = table.size() / words - 1;
+        std::size_t slot = static_cast<std::size_t>(Hash(cube)) & mask;
+        for (;; slot = (slot + 1) & mask) {
+            std::uint64_t* at = table.data() + slot * words;
+            if (std::all_of(at, at + words, [](std::uint64_t w) { return w == 0; })) {
+                std::copy(cube.begin(), cube.end(), at);
+                return true;
+            }
+            if (std::equal(cube.begin(), cube.end(), at)) {
+                return false;
+            }
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<std::uint64_t> table(2 * slots.size(), 0);
+        for (std::size_t slot = 0; slot < Capacity(); ++slot) {
+            const CubeView cube(slots.data() + slot * words, words);
+            if (!std::all_of(cube.begin(), cube.end(), [](std::uint64_t w) { return w == 0; })) {
+                Place(cube, table);
+            }
+        }
+        slots = std::move(table);
+    }
+
+    static std::uint64_t Hash(CubeView cube)
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+        for (const std::uint64_t word : cube) {
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+            hash ^= hash >> 31;
+        }
+        return hash * 0x94D049BB133111EBULL;
+    }
+
+    std::size_t words;
+    std::vector<std::uint64_t> slots;  // Capacity() cubes, a power of 2; zero: free
+    std::size_t size = 0;
+};
+
 class RegionSplitter {
 public:
     RegionSplitter(const Cover& primes, const Cover& covered, std::size_t maxColumns,
                    Deadline& deadline)
-        : primes(primes), covered(covered), maxColumns(maxColumns), deadline(deadline)
+        : primes(primes),
+          covered(covered),
+          maxColumns(maxColumns),
+          deadline(deadline),
+          visited(primes.Shape().Words())
     {
+    }
+
+    // Keeps `indices` at the bottom of the list stack: a range for Split.
+    Range Keep(const std::vector<std::uint32_t>& indices)
+    {
+        const Range range{lists.size(), lists.size() + indices.size()};
+        lists.insert(lists.end(), indices.begin(), indices.end());
+        return range;
     }
 
     // Splits `region` (serving one output) among `candidates`, a superset
     // of the primes that meet it, and `around`, a superset of the cubes of
-    // E ∪ DC that meet it; false once over the budget.
-    bool Split(std::vector<std::uint64_t>& region, const std::vector<std::uint32_t>& candidates,
-               const std::vector<std::uint32_t>& around)
+    // E ∪ DC that meet it (both ranges of the list stack, which each call
+    // leaves as it found it); false once over the budget.
+    bool Split(std::vector<std::uint64_t>& region, Range candidates, Range around)
     {
         if (deadline.Expired()) {
             return false;
         }
-        if (!visited.insert(region).second) {
+        if (!visited.Insert(region)) {
             return true;  // split already, from an earlier ON cube
         }
-        if (visited.size() > 2 * maxColumns) {
+        if (visited.Size() > 2 * maxColumns) {
             return false;
         }
         const CubeShape& shape = primes.Shape();
-        std::vector<std::uint32_t> inside;
-        for (const std::uint32_t c : around) {
+        const std::size_t mark = lists.size();
+        for (std::size_t k = around.begin; k < around.end; ++k) {
+            const std::uint32_t c = lists[k];
             if (Intersects(shape, covered[c], region)) {
                 if (Contains(covered[c], region)) {
+                    lists.resize(mark);
                     return true;
                 }
-                inside.push_back(c);
+                lists.push_back(c);
             }
         }
-        std::vector<std::uint32_t> meeting;
-        std::vector<std::uint32_t> containing;
-        for (const std::uint32_t p : candidates) {
+        const Range inside{mark, lists.size()};
+        bool allContain = true;
+        for (std::size_t k = candidates.begin; k < candidates.end; ++k) {
+            const std::uint32_t p = lists[k];
             if (Intersects(shape, primes[p], region)) {
-                meeting.push_back(p);
-                if (Contains(primes[p], region)) {
-                    containing.push_back(p);
-                }
+                lists.push_back(p);
+                allContain = allContain && Contains(primes[p], region);
             }
         }
+        const Range meeting{inside.end, lists.size()};
         const std::optional<std::uint32_t> input = BinateInput(region, meeting, inside);
-        if (input && containing.size() == meeting.size() && CoversCube(Within(inside), region)) {
+        if (input && allContain && CoversCube(Within(inside), region)) {
+            lists.resize(mark);
             return true;
         }
-        if (!input || containing.size() == meeting.size()) {
+        if (!input || allContain) {
+            std::vector<std::uint32_t> containing;
+            for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
+                if (allContain || Contains(primes[lists[k]], region)) {
+                    containing.push_back(lists[k]);
+                }
+            }
+            lists.resize(mark);
             QMSOP_ASSERT(!containing.empty());
             if (seen.insert(containing).second) {
                 columns.rows.push_back(std::move(containing));
@@ -74,53 +186,63 @@ public:
             }
         }
         SetInputPart(region, *input, 3);
+        lists.resize(mark);
         return true;
     }
 
     CareColumns columns;
 
 private:
-    // The cubes of E ∪ DC at `indices`, as a cover.
-    Cover Within(const std::vector<std::uint32_t>& indices) const
+    // The cubes of E ∪ DC in `range`, as a cover.
+    Cover Within(Range range) const
     {
         Cover cover(covered.Shape());
-        cover.Reserve(indices.size());
-        for (const std::uint32_t c : indices) {
-            cover.Add(covered[c]);
+        cover.Reserve(range.end - range.begin);
+        for (std::size_t k = range.begin; k < range.end; ++k) {
+            cover.Add(covered[lists[k]]);
         }
         return cover;
+    }
+
+    // Counts, for each input free in `region`, the cubes that ask 0 and 1
+    // there: the bound inputs' bits a word at a time.
+    void CountParts(const std::vector<std::uint64_t>& region, CubeView cube)
+    {
+        const CubeShape& shape = primes.Shape();
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            const std::uint64_t free = region[w] & (region[w] >> 1) & shape.LowBits(w);
+            const std::uint64_t low = cube[w] & free;
+            const std::uint64_t high = (cube[w] >> 1) & free;
+            for (std::uint64_t z = low & ~high; z != 0; z &= z - 1) {
+                ++zeros[32 * w + static_cast<std::uint32_t>(std::countr_zero(z)) / 2];
+            }
+            for (std::uint64_t o = high & ~low; o != 0; o &= o - 1) {
+                ++ones[32 * w + static_cast<std::uint32_t>(std::countr_zero(o)) / 2];
+            }
+        }
     }
 
     // The free input of `region` on which the cubes of `meeting` (primes)
     // and `inside` (of E ∪ DC) ask both values, the most of each; nullopt
     // when they are unate within the region.
     std::optional<std::uint32_t> BinateInput(const std::vector<std::uint64_t>& region,
-                                             const std::vector<std::uint32_t>& meeting,
-                                             const std::vector<std::uint32_t>& inside)
+                                             Range meeting, Range inside)
     {
         const CubeShape& shape = primes.Shape();
         zeros.assign(shape.NumInputs(), 0);
         ones.assign(shape.NumInputs(), 0);
-        const auto count = [&](CubeView cube) {
-            for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-                const unsigned part = InputPart(cube, i);
-                zeros[i] += part == 1 ? 1 : 0;
-                ones[i] += part == 2 ? 1 : 0;
-            }
-        };
-        for (const std::uint32_t p : meeting) {
-            count(primes[p]);
+        for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
+            CountParts(region, primes[lists[k]]);
         }
-        for (const std::uint32_t c : inside) {
-            count(covered[c]);
+        for (std::size_t k = inside.begin; k < inside.end; ++k) {
+            CountParts(region, covered[lists[k]]);
         }
         std::optional<std::uint32_t> best;
         const auto key = [&](std::uint32_t i) {
             return std::pair(std::min(zeros[i], ones[i]), zeros[i] + ones[i]);
         };
         for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-            if (InputPart(region, i) == 3 && zeros[i] != 0 && ones[i] != 0 &&
-                (!best || key(i) > key(*best))) {
+            if (zeros[i] != 0 && ones[i] != 0 && (!best || key(i) > key(*best))) {
                 best = i;
             }
         }
@@ -131,16 +253,89 @@ private:
     const Cover& covered;  // E ∪ DC
     std::size_t maxColumns;
     Deadline& deadline;
-    std::set<std::vector<std::uint32_t>> seen;     // the region columns
-    std::set<std::vector<std::uint64_t>> visited;  // the regions split
-    std::vector<std::uint32_t> zeros;              // scratch of BinateInput
+    std::vector<std::uint32_t> lists;  // the stack of the splits' index lists
+    std::unordered_set<std::vector<std::uint32_t>, WordsHash> seen;  // the region columns
+    CubeSet visited;                                                 // the regions split
+    std::vector<std::uint32_t> zeros;                                // scratch of BinateInput
     std::vector<std::uint32_t> ones;
 };
 
+// The primes that some care point needs alone: those that the other primes
+// and DC do not cover. Each is tested against the cubes that meet it (the
+// others play no part in the tautology), found through bit sets over the
+// cubes: those serving one of its outputs, less those that ask the other
+// value of one of its literals. O(k · (literals + outputs) · k/64) for the
+// sets, then one tautology per prime.
+std::vector<bool> RelativelyEssential(const Cover& primes, const Cover& dc, Deadline& deadline)
+{
+    const CubeShape& shape = primes.Shape();
+    Cover all = primes;
+    all.Append(dc);
+    const std::size_t blocks = (all.Size() + 63) / 64;
+    // conflict[2i + v]: the cubes that do not admit the value v of input i.
+    std::vector<std::vector<std::uint64_t>> conflict(2 * std::size_t{shape.NumInputs()},
+                                                     std::vector<std::uint64_t>(blocks, 0));
+    std::vector<std::vector<std::uint64_t>> serving(shape.NumOutputs(),
+                                                    std::vector<std::uint64_t>(blocks, 0));
+    for (std::uint32_t c = 0; c < all.Size(); ++c) {
+        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+            const unsigned part = InputPart(all[c], i);
+            for (const unsigned v : {0u, 1u}) {
+                if ((part & (1u << v)) == 0) {
+                    conflict[2 * i + v][c / 64] |= bit;
+                }
+            }
+        }
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            if (HasOutput(shape, all[c], o)) {
+                serving[o][c / 64] |= bit;
+            }
+        }
+    }
+    std::vector<bool> essential(primes.Size(), false);
+    std::vector<std::uint64_t> meets(blocks);
+    std::vector<std::uint64_t> apart(blocks);
+    Cover near(shape);
+    for (std::uint32_t p = 0; p < primes.Size(); ++p) {
+        if (deadline.Expired()) {
+            return {};
+        }
+        std::fill(meets.begin(), meets.end(), 0);
+        std::fill(apart.begin(), apart.end(), 0);
+        for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+            if (HasOutput(shape, primes[p], o)) {
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    meets[b] |= serving[o][b];
+                }
+            }
+        }
+        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
+            const unsigned part = InputPart(primes[p], i);
+            if (part == 1 || part == 2) {
+                const std::vector<std::uint64_t>& other = conflict[2 * i + (part == 1 ? 0 : 1)];
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    apart[b] |= other[b];
+                }
+            }
+        }
+        meets[p / 64] &= ~(std::uint64_t{1} << (p % 64));
+        near.Clear();
+        for (std::size_t b = 0; b < blocks; ++b) {
+            for (std::uint64_t bits = meets[b] & ~apart[b]; bits != 0; bits &= bits - 1) {
+                near.Add(all[64 * b + static_cast<std::size_t>(std::countr_zero(bits))]);
+            }
+        }
+        essential[p] = !CoversCube(near, primes[p]);
+    }
+    return essential;
+}
+
 // The columns that contain no other column, in their order: a row set that
 // meets a column meets every column containing it. Tested smallest first
-// against the ones kept, through a bitset of the column's rows:
-// O(columns · kept · size).
+// against the ones kept, each kept column filed under its rarest row: a
+// column is compared only with those filed under one of its rows, each once
+// (at worst O(columns · kept · size), far less when rows spread them).
 std::vector<std::vector<std::uint32_t>> MinimalColumns(
     std::vector<std::vector<std::uint32_t>> columns, std::size_t numRows)
 {
@@ -149,22 +344,35 @@ std::vector<std::vector<std::uint32_t>> MinimalColumns(
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return columns[a].size() < columns[b].size();
     });
+    std::vector<std::uint32_t> frequency(numRows, 0);
+    for (const std::vector<std::uint32_t>& column : columns) {
+        for (const std::uint32_t r : column) {
+            ++frequency[r];
+        }
+    }
     std::vector<bool> inColumn(numRows, false);
-    std::vector<std::size_t> kept;
+    std::vector<std::vector<std::size_t>> filed(numRows);
     std::vector<bool> keep(columns.size(), false);
     for (const std::size_t k : order) {
         for (const std::uint32_t r : columns[k]) {
             inColumn[r] = true;
         }
-        const bool dominated = std::any_of(kept.begin(), kept.end(), [&](std::size_t j) {
-            return std::all_of(columns[j].begin(), columns[j].end(),
-                               [&](std::uint32_t r) { return inColumn[r]; });
-        });
+        const bool dominated =
+            std::any_of(columns[k].begin(), columns[k].end(), [&](std::uint32_t r) {
+                return std::any_of(filed[r].begin(), filed[r].end(), [&](std::size_t j) {
+                    return std::all_of(columns[j].begin(), columns[j].end(),
+                                       [&](std::uint32_t q) { return inColumn[q]; });
+                });
+            });
         for (const std::uint32_t r : columns[k]) {
             inColumn[r] = false;
         }
-        if (!dominated) {
-            kept.push_back(k);
+        if (!dominated && !columns[k].empty()) {
+            const std::uint32_t rarest = *std::min_element(
+                columns[k].begin(), columns[k].end(), [&](std::uint32_t a, std::uint32_t b) {
+                    return std::pair(frequency[a], a) < std::pair(frequency[b], b);
+                });
+            filed[rarest].push_back(k);
             keep[k] = true;
         }
     }
@@ -184,19 +392,13 @@ std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& o
 {
     const CubeShape& shape = primes.Shape();
     // E: the primes that some care point needs alone, each its own column.
-    Cover all = primes;
-    all.Append(dc);
-    std::vector<bool> skip(all.Size(), false);
-    std::vector<bool> essential(primes.Size(), false);
+    const std::vector<bool> essential = RelativelyEssential(primes, dc, deadline);
+    if (deadline.Expired()) {
+        return std::nullopt;
+    }
     CareColumns result;
     Cover covered = dc;  // E ∪ DC
     for (std::uint32_t p = 0; p < primes.Size(); ++p) {
-        if (deadline.Expired()) {
-            return std::nullopt;
-        }
-        skip[p] = true;
-        essential[p] = !CoversCube(all, primes[p], skip);
-        skip[p] = false;
         if (essential[p]) {
             result.rows.push_back({p});
             covered.Add(primes[p]);
@@ -218,6 +420,11 @@ std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& o
     std::iota(everything.begin(), everything.end(), 0u);
     RegionSplitter splitter(primes, covered, maxColumns, deadline);
     splitter.columns = std::move(result);
+    const Range around = splitter.Keep(everything);
+    std::vector<Range> candidates;
+    for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
+        candidates.push_back(splitter.Keep(serving[o]));
+    }
     for (std::size_t c = 0; c < on.Size(); ++c) {
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
             if (!HasOutput(shape, on[c], o) || IsEmptyCube(shape, on[c])) {
@@ -228,7 +435,7 @@ std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& o
                 region[w] = 0;
             }
             SetOutput(shape, region, o, true);
-            if (!splitter.Split(region, serving[o], everything)) {
+            if (!splitter.Split(region, candidates[o], around)) {
                 return std::nullopt;
             }
         }

@@ -9,7 +9,9 @@
 //     10- f  lies in E ∪ 1-0 ...     11- f  ...  -> columns of the Rp primes
 //
 // Algorithm: E, the relatively essential primes (not covered by the other
-// primes and DC: one tautology each, urp.h), are each a column of their own.
+// primes and DC: one tautology each, urp.h, over the cubes that meet the
+// prime, found through bit sets of the cubes by literal and by output), are
+// each a column of their own.
 // The others that E ∪ DC does not cover are the partially redundant ones,
 // Rp. Each cube of ON, for each of its outputs o, is a region r (its input
 // cube serving o alone), split recursively as the unate recursive paradigm
@@ -23,8 +25,10 @@
 //   - every Rp prime meeting r contains r: that column, unless E ∪ DC
 //     covers r (one tautology, urp.h);
 //   - else r is split on the most binate input.
-// A region met again (ON cubes overlap) is not split again; repeated columns
-// and columns that contain another are dropped (O(columns · kept · size)). Cost: a
+// A region met again (ON cubes overlap) is not split again (a hash set of
+// the regions, open addressing); repeated columns and columns that contain
+// another are dropped (each column compared with the kept ones filed under
+// one of its rows; O(columns · kept · size) at worst). Cost: a
 // leaf is at worst one minterm, so 2^n leaves per ON cube and output at
 // worst; each node O((|Rp| + |E ∪ DC|) · W). // Invariants: a set of
 // primes covers ON within DC exactly when it meets every column; columns

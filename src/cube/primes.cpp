@@ -2,9 +2,12 @@
 #include "cube/primes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <vector>
+
+#include "cube/containment.h"
 
 namespace qmsop {
 
@@ -26,10 +29,16 @@ Split ChooseInput(const Cover& cover)
     std::vector<std::size_t> zeros(shape.NumInputs(), 0);
     std::vector<std::size_t> ones(shape.NumInputs(), 0);
     for (std::size_t c = 0; c < cover.Size(); ++c) {
-        for (std::uint32_t i = 0; i < shape.NumInputs(); ++i) {
-            const unsigned part = InputPart(cover[c], i);
-            zeros[i] += part == 1 ? 1 : 0;
-            ones[i] += part == 2 ? 1 : 0;
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            const std::uint64_t word = cover[c][w];
+            const std::uint64_t low = word & shape.LowBits(w);
+            const std::uint64_t high = (word >> 1) & shape.LowBits(w);
+            for (std::uint64_t z = low & ~high; z != 0; z &= z - 1) {
+                ++zeros[32 * w + static_cast<std::uint32_t>(std::countr_zero(z)) / 2];
+            }
+            for (std::uint64_t o = high & ~low; o != 0; o &= o - 1) {
+                ++ones[32 * w + static_cast<std::uint32_t>(std::countr_zero(o)) / 2];
+            }
         }
     }
     Split best;
@@ -134,8 +143,8 @@ public:
         }
         Cover low = CofactorAt(cover, split.input, 1);
         Cover high = CofactorAt(cover, split.input, 2);
-        RemoveContained(low);
-        RemoveContained(high);
+        RemoveContainedByLiterals(low);
+        RemoveContainedByLiterals(high);
         std::optional<Cover> lowPrimes = Of(low);
         if (!lowPrimes) {
             return std::nullopt;
@@ -150,7 +159,7 @@ public:
         if (split.zeros == 0 || split.ones == 0) {
             Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
             Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
-            RemoveContained(result);
+            RemoveContainedByLiterals(result);
         } else if (!Merge(*lowPrimes, *highPrimes, split.input, result)) {
             return std::nullopt;
         }
@@ -197,8 +206,8 @@ private:
                 SetOutput(shape, outside[outside.Size() - 1], split, true);
             }
         }
-        RemoveContained(inside);
-        RemoveContained(outside);
+        RemoveContainedByLiterals(inside);
+        RemoveContainedByLiterals(outside);
         std::optional<Cover> insidePrimes = Of(inside);
         if (!insidePrimes) {
             return std::nullopt;
@@ -237,11 +246,10 @@ private:
                 return std::nullopt;
             }
         }
-        result = Sorted(result);
         if (SpendReduction(deadline, result.Size())) {
             return std::nullopt;
         }
-        RemoveContained(result);
+        RemoveContainedByLiterals(result);
         if (result.Size() > maxPrimes) {
             return std::nullopt;
         }
@@ -268,20 +276,45 @@ private:
     // The primes of x'·F_x' + x·F_x from those of the cofactors: x'p unless
     // p lies in some q (then p ∩ q = p, free in x), x·q likewise, and the
     // largest of the products p ∩ q (no x'p or x·q contains a cube free in
-    // x). The products are reduced by containment every 4 · maxPrimes, so
-    // their memory stays bounded; false once the reduced ones pass
-    // maxPrimes or the deadline expires.
+    // x). A p that lies in some q gives p itself and nothing more (every
+    // other p ∩ q' lies in p), and so does such a q: only the pairs of the
+    // others are intersected. The products are reduced by containment every
+    // 4 · maxPrimes, so their memory stays bounded; false once the reduced
+    // ones pass maxPrimes or the deadline expires.
     bool Merge(const Cover& low, const Cover& high, std::uint32_t input, Cover& result)
     {
         const CubeShape& shape = result.Shape();
         std::vector<bool> lowInHigh(low.Size(), false);
         std::vector<bool> highInLow(high.Size(), false);
-        Cover products(shape);
-        std::vector<std::uint64_t> cube(shape.Words());
         for (std::size_t p = 0; p < low.Size(); ++p) {
             for (std::size_t q = 0; q < high.Size(); ++q) {
                 lowInHigh[p] = lowInHigh[p] || Contains(high[q], low[p]);
                 highInLow[q] = highInLow[q] || Contains(low[p], high[q]);
+            }
+            if (deadline.Expired()) {
+                return false;
+            }
+        }
+        Cover products(shape);
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (lowInHigh[p]) {
+                products.Add(low[p]);
+            }
+        }
+        for (std::size_t q = 0; q < high.Size(); ++q) {
+            if (highInLow[q]) {
+                products.Add(high[q]);
+            }
+        }
+        std::vector<std::uint64_t> cube(shape.Words());
+        for (std::size_t p = 0; p < low.Size(); ++p) {
+            if (lowInHigh[p]) {
+                continue;
+            }
+            for (std::size_t q = 0; q < high.Size(); ++q) {
+                if (highInLow[q]) {
+                    continue;
+                }
                 for (std::uint32_t w = 0; w < shape.Words(); ++w) {
                     cube[w] = low[p][w] & high[q][w];
                 }
@@ -293,21 +326,19 @@ private:
                 return false;
             }
             if (products.Size() > 4 * maxPrimes) {
-                products = Sorted(products);
                 if (SpendReduction(deadline, products.Size())) {
                     return false;
                 }
-                RemoveContained(products);
+                RemoveContainedByLiterals(products);
                 if (products.Size() > maxPrimes) {
                     return false;
                 }
             }
         }
-        products = Sorted(products);
         if (SpendReduction(deadline, products.Size())) {
             return false;
         }
-        RemoveContained(products);
+        RemoveContainedByLiterals(products);
         for (std::size_t p = 0; p < low.Size(); ++p) {
             if (!lowInHigh[p]) {
                 result.Add(low[p]);
@@ -335,7 +366,7 @@ std::optional<Cover> MultiOutputPrimes(const Cover& cover, std::size_t maxPrimes
 {
     Cover start = cover;
     start.DropEmpty();
-    RemoveContained(start);
+    RemoveContainedByLiterals(start);
     PrimeMaker maker(maxPrimes, deadline);
     std::optional<Cover> primes = maker.Of(start);
     if (!primes) {

@@ -21,7 +21,8 @@
 // input (one prime: every input free, the union of the outputs), or a cover
 // unate in every input whose cubes serve the same outputs (its cubes, none
 // contained in another, are its primes). max()
-// drops contained cubes (O(k^2 W) for k cubes). Cost: exponential in the
+// drops contained cubes through an index on their literals (containment.h;
+// O(k^2 W) for k cubes at worst, far less in practice). Cost: exponential in the
 // worst case (a function can have 3^n/n primes); the budget bounds it.
 // Invariants: the result holds every prime of F exactly once and nothing
 // else, sorted (the order of their words), so it is the same on every run.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cube/minimize.h"
+#include "cube/truth_table_minimize.h"
 #include "run/per_output_cover.h"
 
 namespace qmsop {
@@ -69,17 +70,22 @@ CubeFunctionCover CubeCoverOf(const BooleanFunction& func)
     // The iterator form: the page's emscripten (libc++ 14) has no ranges one.
     std::set_difference(given.begin(), given.end(), minterms.begin(), minterms.end(),
                         std::back_inserter(dontCares));
-    const Cover on = PointCover(shape, minterms);
-    const Cover dc = PointCover(shape, dontCares);
+    const bool onTable = n <= kTruthTableMaxVars;
     CubeFunctionCover result;
     result.cover = Cover(shape);
+    std::optional<Cover> on;
+    std::optional<Cover> dc;
     if (n == 0) {
-        result.method = "greedy";
-        result.cover = on;  // the constant 1 of no variables, or nothing
-    } else if (std::optional<Cover> cover = Minimize(on, dc)) {
-        result.cover = std::move(*cover);
+        result.method = "greedy";  // the constant 1 of no variables, or nothing
+    }
+    if (onTable) {
+        std::optional<std::vector<Cube>> cubes = TruthTableMinimize(n, minterms, dontCares);
+        result.cover = CoverOfCubes(shape, cubes.value_or(std::vector<Cube>{}));
     } else {
-        result.cover = on;  // the minterms themselves, checked below
+        on = PointCover(shape, minterms);
+        dc = PointCover(shape, dontCares);
+        std::optional<Cover> cover = Minimize(*on, *dc);
+        result.cover = cover ? std::move(*cover) : *on;  // the minterms themselves, checked below
     }
     if (n != 0 && n <= kCompareGreedyVars) {
         BooleanFunction within = func;
@@ -92,7 +98,15 @@ CubeFunctionCover CubeCoverOf(const BooleanFunction& func)
             result.method = "greedy";
         }
     }
-    result.verified = IsCoverWithin(result.cover, on, dc);
+    if (onTable) {
+        std::vector<Cube> cubes;
+        for (std::size_t c = 0; c < result.cover.Size(); ++c) {
+            cubes.push_back(ToCube(shape, result.cover[c]));
+        }
+        result.verified = IsTruthTableCover(n, minterms, dontCares, cubes);
+    } else {
+        result.verified = IsCoverWithin(result.cover, *on, *dc);
+    }
     return result;
 }
 
