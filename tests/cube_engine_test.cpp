@@ -238,13 +238,63 @@ TEST_F(RandomCovers, SupercubeOutsideIsTheSmallestAroundThePointsOfTheCubeLeftOu
                 }
             }
         }
+        const MeetIndex index(cover);
         EXPECT_EQ(CoversCube(cover, c, skip), !any);
+        EXPECT_EQ(CoversCube(cover, c, skip, index), !any);
         const auto super = SupercubeOutside(cover, c, skip);
         ASSERT_EQ(super.has_value(), any);
         if (any) {
             EXPECT_EQ(*super, expected);
         }
+        EXPECT_EQ(SupercubeOutside(cover, c, skip, index), super);
     });
+}
+
+// The index's queries against a scan of the cover, on shapes of several
+// words (inputs and outputs past 64) and covers of several row words.
+TEST(MeetIndex, FindsTheCubesThatMeetLieInsideOrLieNearAsAScanDoes)
+{
+    std::mt19937 rng(20261213);
+    for (int t = 0; t < 60; ++t) {
+        const auto n = std::uniform_int_distribution<std::uint32_t>(0, 70)(rng);
+        const auto m = std::uniform_int_distribution<std::uint32_t>(1, 70)(rng);
+        const auto cubes = std::uniform_int_distribution<std::size_t>(0, 150)(rng);
+        const double freeShare = std::uniform_real_distribution<double>(0.5, 0.95)(rng);
+        const CubeShape shape(n, m);
+        const Cover cover = RandomCover(shape, rng, cubes, freeShare);
+        const MeetIndex index(cover);
+        SCOPED_TRACE("test " + std::to_string(t) + ": " + std::to_string(n) + " inputs, " +
+                     std::to_string(m) + " outputs, " + std::to_string(cubes) + " cubes");
+        std::vector<std::size_t> found;
+        for (int q = 0; q < 10; ++q) {
+            // Queries: random cubes, and the cover's own cubes (distance 0).
+            Words c = RandomCube(shape, rng, freeShare);
+            if (q % 2 == 1 && !cover.Empty()) {
+                const CubeView own = cover[rng() % cover.Size()];
+                c.assign(own.begin(), own.end());
+            }
+            std::vector<std::size_t> meet;
+            std::vector<std::size_t> inside;
+            std::vector<std::size_t> near;
+            for (std::size_t i = 0; i < cover.Size(); ++i) {
+                if (Intersects(shape, cover[i], c)) {
+                    meet.push_back(i);
+                }
+                if (Contains(c, cover[i])) {
+                    inside.push_back(i);
+                }
+                if (Distance(shape, cover[i], c) <= 1) {
+                    near.push_back(i);
+                }
+            }
+            index.Candidates(c, found);
+            EXPECT_EQ(found, meet);
+            index.Inside(c, found);
+            EXPECT_EQ(found, inside);
+            index.Near(c, found);
+            EXPECT_EQ(found, near);
+        }
+    }
 }
 
 TEST_F(RandomCovers, PairOperationsAgreeWithThePoints)

@@ -21,6 +21,8 @@
 #include <limits>
 #include <vector>
 
+#include "base/bits.h"
+
 namespace qmsop {
 
 struct CoverProblem;
@@ -69,7 +71,7 @@ inline std::uint32_t CountAnd(const Word* a, const Word* b, std::size_t n)
 {
     std::uint32_t count = 0;
     for (std::size_t w = 0; w < n; ++w) {
-        count += static_cast<std::uint32_t>(std::popcount(a[w] & b[w]));
+        count += BitCount(a[w] & b[w]);
     }
     return count;
 }

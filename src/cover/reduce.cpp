@@ -30,7 +30,7 @@ bool ChooseEssentials(const StageCost& cost, Node& node, const std::vector<Word>
             for (std::size_t v = 0; v < m.rowWords && count < 2; ++v) {
                 const Word both = rows[v] & node.active[v];
                 if (both != 0) {
-                    count += static_cast<std::uint32_t>(std::popcount(both));
+                    count += BitCount(both);
                     only = static_cast<std::uint32_t>(v * 64 + std::countr_zero(both));
                 }
             }

@@ -77,16 +77,23 @@ Region Half(const Region& region, std::uint32_t input, unsigned part)
 {
     const CubeShape& shape = region.cubes.Shape();
     Region half{Cover(shape), {}};
-    Words raised(shape.Words());
+    half.cubes.Resize(region.cubes.Size());
+    half.tags.reserve(region.cubes.Size());
+    const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-        if ((InputPart(region.cubes[i], input) & part) == 0) {
+        const CubeView cube = region.cubes[i];
+        if ((InputPart(cube, input) & part) == 0) {
             continue;
         }
-        std::copy(region.cubes[i].begin(), region.cubes[i].end(), raised.begin());
-        SetInputPart(raised, input, 3);
-        half.cubes.Add(raised);
+        // Copied word by word with the input raised on the way (no call).
+        const CubeRef raised = half.cubes[kept++];
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            raised[w] = cube[w] | (w == input / 32 ? free : 0);
+        }
         half.tags.push_back(region.tags[i]);
     }
+    half.cubes.Resize(kept);
     return half;
 }
 
@@ -128,36 +135,50 @@ void AddRows(const Region& region, std::vector<Row>& rows, std::size_t& budget)
 
 // The rows that column `self` (cube p) takes part in: p's space split per
 // output of p, then on inputs.
-void AddRowsOf(const Cover& fixed, const Cover& partial, std::uint32_t self, std::vector<Row>& rows,
+void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& partial,
+               const MeetIndex& partialIndex, std::uint32_t self, std::vector<Row>& rows,
                std::size_t& budget)
 {
     const CubeShape& shape = partial.Shape();
     const CubeView p = partial[self];
-    Words raised(shape.Words());
+    // The cubes that meet p, found once for all its outputs.
+    std::vector<std::size_t> fixedMeet;
+    std::vector<std::size_t> partialMeet;
+    const auto meeting = [&](const Cover& cover, const MeetIndex& index,
+                             std::vector<std::size_t>& meet) {
+        index.Candidates(p, meet);
+        std::erase_if(meet, [&](std::size_t i) { return !Intersects(shape, cover[i], p); });
+    };
+    meeting(fixed, fixedIndex, fixedMeet);
+    meeting(partial, partialIndex, partialMeet);
     for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
         if (!HasOutput(shape, p, j)) {
             continue;
         }
         Region region{Cover(shape), {}};
+        // Each cube written in place, raised on the way (no copy call).
+        region.cubes.Resize(fixedMeet.size() + partialMeet.size());
+        std::size_t kept = 0;
         const auto add = [&](CubeView q, std::uint32_t tag) {
-            if (!HasOutput(shape, q, j) || !Intersects(shape, q, p)) {
+            if (!HasOutput(shape, q, j)) {
                 return;
             }
+            const CubeRef raised = region.cubes[kept++];
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
                 raised[w] = q[w] | (~p[w] & shape.FullWord(w));
             }
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 raised[w] = shape.FullWord(w);
             }
-            region.cubes.Add(raised);
             region.tags.push_back(tag);
         };
-        for (std::size_t i = 0; i < fixed.Size(); ++i) {
+        for (const std::size_t i : fixedMeet) {
             add(fixed[i], kFixed);
         }
-        for (std::uint32_t i = 0; i < partial.Size(); ++i) {
-            add(partial[i], i);
+        for (const std::size_t i : partialMeet) {
+            add(partial[i], static_cast<std::uint32_t>(i));
         }
+        region.cubes.Resize(kept);
         AddRows(region, rows, budget);
     }
 }
@@ -347,6 +368,7 @@ std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
     Cover all = partial;
     all.Append(fixed);
     std::vector<bool> skip(all.Size(), false);
+    const MeetIndex index(all);
     std::vector<std::uint32_t> order(partial.Size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -354,7 +376,7 @@ std::vector<bool> DropInTurn(const Cover& fixed, const Cover& partial)
     });
     for (const std::uint32_t c : order) {
         skip[c] = true;
-        skip[c] = CoversCube(all, all[c], skip);
+        skip[c] = CoversCube(all, all[c], skip, index);
     }
     std::vector<bool> chosen(partial.Size());
     for (std::size_t c = 0; c < partial.Size(); ++c) {
@@ -405,9 +427,10 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     all.Append(d);
     std::vector<bool> skip(all.Size(), false);
     std::vector<bool> essential(f.Size(), false);
+    const MeetIndex allIndex(all);
     for (std::size_t i = 0; i < f.Size(); ++i) {
         skip[i] = true;
-        essential[i] = !CoversCube(all, f[i], skip);
+        essential[i] = !CoversCube(all, f[i], skip, allIndex);
         skip[i] = false;
     }
     Cover fixed(shape);
@@ -419,16 +442,19 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     fixed.Append(d);
     std::vector<std::size_t> partialAt;
     Cover partial(shape);
+    const MeetIndex fixedIndex(fixed);
+    const std::vector<bool> none;
     for (std::size_t i = 0; i < f.Size(); ++i) {
-        if (!essential[i] && !CoversCube(fixed, f[i])) {
+        if (!essential[i] && !CoversCube(fixed, f[i], none, fixedIndex)) {
             partialAt.push_back(i);
             partial.Add(f[i]);
         }
     }
     std::vector<Row> rows;
     std::size_t budget = kMaxRegions;
+    const MeetIndex partialIndex(partial);
     for (std::uint32_t c = 0; c < partial.Size() && budget != 0; ++c) {
-        AddRowsOf(fixed, partial, c, rows, budget);
+        AddRowsOf(fixed, fixedIndex, partial, partialIndex, c, rows, budget);
     }
     std::vector<bool> chosen;
     if (budget == 0) {

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/bits.h"
 #include "base/check.h"
 #include "cube/irredundant.h"
 #include "cube/urp.h"
@@ -94,20 +95,41 @@ std::vector<std::size_t> OrderBy(const std::vector<std::uint64_t>& key, bool asc
 // Raises one cube against the OFF-set: the state of one expansion.
 class CubeExpansion {
 public:
-    CubeExpansion(const Cover& off, CubeView cube, bool inputsOnly)
+    // offIndex: the MeetIndex of off.
+    CubeExpansion(const Cover& off, const MeetIndex& offIndex, CubeView cube, bool inputsOnly)
         : off_(off),
+          offIndex_(offIndex),
           shape_(off.Shape()),
           raised_(cube.begin(), cube.end()),
           free_(shape_.Words()),
-          mask_(shape_.Words())
+          mask_(shape_.Words()),
+          activeBits_(offIndex.RowWords(), ~std::uint64_t{0}),
+          reachBits_(offIndex.RowWords(), 0),
+          one_(offIndex.RowWords()),
+          two_(offIndex.RowWords()),
+          kept_(offIndex.RowWords()),
+          lowered_(offIndex.RowWords()),
+          meets_(offIndex.RowWords()),
+          served_(offIndex.RowWords())
     {
         for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
             const bool allowed = !inputsOnly || w < shape_.InputWords();
             free_[w] = allowed ? shape_.FullWord(w) & ~raised_[w] : 0;
         }
-        active_.resize(off.Size());
-        std::iota(active_.begin(), active_.end(), std::size_t{0});
-        Update();
+        if (off.Size() % 64 != 0) {
+            activeBits_.back() = (std::uint64_t{1} << (off.Size() % 64)) - 1;
+        }
+        // Every input is free or may take its other value: the OFF cubes
+        // within reach are those that share an output with raised ∪ free.
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = raised_[w] | free_[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
+                    reachBits_[k] |= row[k];
+                }
+            }
+        }
+        UpdateByRows();
     }
 
     const Words& Raised() const { return raised_; }
@@ -133,8 +155,55 @@ public:
             }
             super[w] = raised_[w] | g[w];
         }
-        return std::none_of(active_.begin(), active_.end(),
-                            [&](std::size_t r) { return Intersects(shape_, super, off_[r]); });
+        std::size_t bound = 0;  // super's literals and outputs: its rows
+        for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+            bound += w < shape_.InputWords()
+                         ? BitCount((super[w] ^ (super[w] >> 1)) & shape_.LowBits(w))
+                         : BitCount(super[w]);
+        }
+        if (bound * live_.size() < activeCount_ * shape_.Words()) {
+            return !MeetsActive(super);
+        }
+        for (const std::size_t k : live_) {
+            for (std::uint64_t b = activeBits_[k]; b != 0; b &= b - 1) {
+                const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                if (Intersects(shape_, super, off_[r])) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // True when an active OFF cube meets c, found on the OFF-set's rows:
+    // O(c's literals and outputs · live words).
+    bool MeetsActive(const Words& c) const
+    {
+        for (const std::size_t k : live_) {
+            meets_[k] = activeBits_[k];
+            served_[k] = 0;
+        }
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = c[w];
+            for (std::uint64_t b = (x ^ (x >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                const std::uint64_t* row =
+                    offIndex_.Row(std::size_t{w} * 64 + low + (((x >> low) & 1u) != 0 ? 0 : 1));
+                for (const std::size_t k : live_) {
+                    meets_[k] &= row[k];
+                }
+            }
+        }
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (const std::size_t k : live_) {
+                    served_[k] |= row[k];
+                }
+            }
+        }
+        return std::any_of(live_.begin(), live_.end(),
+                           [&](std::size_t k) { return (meets_[k] & served_[k]) != 0; });
     }
 
     void RaiseTo(const Words& super)
@@ -151,11 +220,14 @@ public:
     void CountBlocks(std::vector<std::uint32_t>& blocks)
     {
         std::fill(blocks.begin(), blocks.end(), 0);
-        for (const std::size_t r : active_) {
-            DisjointMask(off_[r]);
-            for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                for (std::uint64_t b = free_[w] & off_[r][w] & mask_[w]; b != 0; b &= b - 1) {
-                    ++blocks[w * 64 + static_cast<std::uint32_t>(std::countr_zero(b))];
+        for (const std::size_t k : live_) {
+            for (std::uint64_t a = activeBits_[k]; a != 0; a &= a - 1) {
+                const CubeView r = off_[k * 64 + static_cast<std::size_t>(std::countr_zero(a))];
+                DisjointMask(r);
+                for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+                    for (std::uint64_t b = free_[w] & r[w] & mask_[w]; b != 0; b &= b - 1) {
+                        ++blocks[w * 64 + static_cast<std::uint32_t>(std::countr_zero(b))];
+                    }
                 }
             }
         }
@@ -167,11 +239,11 @@ public:
     void LowerFewest()
     {
         std::vector<std::uint32_t> blocks(static_cast<std::size_t>(shape_.Words()) * 64);
-        while (!active_.empty()) {
+        while (activeCount_ != 0) {
             CountBlocks(blocks);
             const auto best = static_cast<std::size_t>(
                 std::max_element(blocks.begin(), blocks.end()) - blocks.begin());
-            free_[best / 64] &= ~(std::uint64_t{1} << (best % 64));
+            Lower(static_cast<std::uint32_t>(best / 64), std::uint64_t{1} << (best % 64));
             Update();
         }
         Words raised = raised_;
@@ -235,94 +307,243 @@ private:
         return distance + (meet ? 0 : 1);
     }
 
-    // Drops the OFF cubes that can no longer be met and lowers, for good,
-    // the parts that would meet an OFF cube one variable away.
-    void Update()
+    // The MeetIndex row of output part bit b (its lowest set bit) of word w.
+    std::size_t OutputRow(std::uint32_t w, std::uint64_t b) const
     {
-        std::size_t kept = 0;
-        for (const std::size_t r : active_) {
-            switch (Classify(off_[r])) {
-                case Blocking::kNever:
-                    break;
-                case Blocking::kOneAway:
-                    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-                        free_[w] &= ~(off_[r][w] & mask_[w]);
-                    }
-                    break;
-                case Blocking::kLater:
-                    active_[kept++] = r;
-                    break;
-            }
-        }
-        active_.resize(kept);
+        return 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64 +
+               static_cast<std::size_t>(std::countr_zero(b));
     }
 
-    enum class Blocking : std::uint8_t { kNever, kOneAway, kLater };
-
-    // What OFF cube r asks of the expansion, in one pass over the words:
-    // kNever when one variable keeps it apart whatever is raised (Safe);
-    // kOneAway when one variable alone keeps it apart (mask_ marks that
-    // variable's parts, to be lowered for good); else kLater.
-    Blocking Classify(CubeView r)
+    // Lowers, for good, the free parts `bits` of word w, and drops from
+    // reachBits_ the active OFF cubes that no longer meet raised ∪ free
+    // (only the words of live_, those that hold an active cube, are kept
+    // up to date: a cube dropped from the active ones never returns).
+    void Lower(std::uint32_t w, std::uint64_t bits)
     {
-        std::uint32_t distance = 0;
-        std::uint32_t at = 0;
+        bits &= free_[w];
+        if (bits == 0) {
+            return;
+        }
+        free_[w] &= ~bits;
+        const std::uint64_t reach = raised_[w] | free_[w];
+        if (w < shape_.InputWords()) {
+            // Each input lowered keeps one value (raised_ is never empty).
+            for (std::uint64_t b = (bits | (bits >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                const std::uint64_t allowed = (reach >> low) & 3u;
+                if (allowed == 3) {
+                    continue;
+                }
+                const std::uint64_t* row =
+                    offIndex_.Row(std::size_t{w} * 64 + low + (allowed == 1 ? 0 : 1));
+                for (const std::size_t k : live_) {
+                    reachBits_[k] &= row[k];
+                }
+            }
+            return;
+        }
+        // The active cubes of a lowered output may now share no output with
+        // raised ∪ free: each is checked.
+        for (const std::size_t k : live_) {
+            lowered_[k] = 0;
+        }
+        for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+            const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+            for (const std::size_t k : live_) {
+                lowered_[k] |= row[k];
+            }
+        }
+        const std::uint32_t outputWords = shape_.Words() - shape_.InputWords();
+        for (const std::size_t k : live_) {
+            for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
+                 b &= b - 1) {
+                const std::uint64_t* outputs =
+                    offIndex_.Outputs(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+                bool meets = false;
+                for (std::uint32_t v = 0; v < outputWords && !meets; ++v) {
+                    const std::uint32_t at = shape_.InputWords() + v;
+                    meets = ((raised_[at] | free_[at]) & outputs[v]) != 0;
+                }
+                if (!meets) {
+                    reachBits_[k] &= ~(b & (~b + 1));
+                }
+            }
+        }
+    }
+
+    // Lowers, for good, the free parts of the one variable (an input or
+    // the output part) on which OFF cube r and raised_ are disjoint.
+    void LowerOneAway(CubeView r)
+    {
         for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
             const std::uint64_t x = raised_[w] & r[w];
             const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
-            if (empty == 0) {
-                continue;
+            if (empty != 0) {
+                Lower(w, r[w] & (empty | (empty << 1)));
+                return;
             }
-            const std::uint64_t mask = empty | (empty << 1);
-            const std::uint64_t t = free_[w] & r[w] & mask;
-            if ((empty & ~((t | (t >> 1)) & shape_.LowBits(w))) != 0) {
-                return Blocking::kNever;
+        }
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            Lower(w, r[w]);
+        }
+    }
+
+    // Drops the OFF cubes that can no longer be met and lowers, for good,
+    // the parts that would meet an OFF cube one variable away, taking the
+    // active cubes in order: a cube is dropped when it no longer meets
+    // raised ∪ free at its turn. Cube by cube while few are active, else on
+    // the OFF-set's bit rows: the same result.
+    void Update()
+    {
+        std::size_t literals = 1;
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            literals += BitCount((raised_[w] ^ (raised_[w] >> 1)) & shape_.LowBits(w));
+        }
+        if (activeCount_ * shape_.Words() <= 2 * literals * live_.size()) {
+            UpdateByCubes();
+        } else {
+            UpdateByRows();
+        }
+    }
+
+    // Update, each active cube's distance from raised_ taken from its words:
+    // O(active · W).
+    void UpdateByCubes()
+    {
+        for (const std::size_t k : live_) {
+            for (std::uint64_t a = activeBits_[k]; a != 0; a &= a - 1) {
+                UpdateCube(k * 64 + static_cast<std::size_t>(std::countr_zero(a)));
             }
-            distance += (empty & (empty - 1)) == 0 ? 1 : 2;
-            at = w;
+        }
+    }
+
+    // UpdateByCubes of active OFF cube r.
+    void UpdateCube(std::size_t r)
+    {
+        const CubeView cube = off_[r];
+        bool reachable = true;
+        std::uint32_t distance = 0;
+        for (std::uint32_t w = 0; w < shape_.InputWords() && reachable; ++w) {
+            const std::uint64_t x = raised_[w] & cube[w];
+            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(w);
+            if (empty != 0) {
+                const std::uint64_t y = (raised_[w] | free_[w]) & cube[w];
+                reachable = (~(y | (y >> 1)) & shape_.LowBits(w)) == 0;
+                distance += (empty & (empty - 1)) == 0 ? 1 : 2;
+            }
         }
         bool meet = false;
-        bool reachable = false;
+        bool reach = false;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-            meet = meet || (raised_[w] & r[w]) != 0;
-            reachable = reachable || (free_[w] & r[w]) != 0;
+            meet = meet || (raised_[w] & cube[w]) != 0;
+            reach = reach || ((raised_[w] | free_[w]) & cube[w]) != 0;
         }
-        if (!meet) {
-            if (!reachable) {
-                return Blocking::kNever;
+        distance += meet ? 0 : 1;
+        if (reachable && reach && distance != 1) {
+            return;
+        }
+        activeBits_[r / 64] &= ~(std::uint64_t{1} << (r % 64));
+        --activeCount_;
+        if (reachable && reach) {
+            LowerOneAway(cube);
+        }
+    }
+
+    // Update with the distances from raised_ counted on the OFF-set's bit
+    // rows (one_: one variable or more apart, two_: two or more),
+    // O(literals · |OFF| / 64); each cube one away costs O(W).
+    void UpdateByRows()
+    {
+        // Only the words of the rows that hold an active cube are counted.
+        live_.clear();
+        for (std::size_t k = 0; k < activeBits_.size(); ++k) {
+            if (activeBits_[k] != 0) {
+                live_.push_back(k);
             }
-            ++distance;
+            one_[k] = 0;
+            two_[k] = 0;
         }
-        QMSOP_ASSERT(distance != 0);
-        if (distance != 1) {
-            return Blocking::kLater;
-        }
-        std::fill(mask_.begin(), mask_.end(), 0);
-        if (!meet) {
-            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-                mask_[w] = shape_.FullWord(w);
+        const auto apart = [&](const std::uint64_t* meets) {
+            for (const std::size_t k : live_) {
+                const std::uint64_t away = ~meets[k];
+                two_[k] |= one_[k] & away;
+                one_[k] |= away;
             }
-        } else {
-            const std::uint64_t x = raised_[at] & r[at];
-            const std::uint64_t empty = ~(x | (x >> 1)) & shape_.LowBits(at);
-            mask_[at] = empty | (empty << 1);
+        };
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            const std::uint64_t x = raised_[w];
+            for (std::uint64_t b = (x ^ (x >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                const auto low = static_cast<std::uint32_t>(std::countr_zero(b));
+                apart(offIndex_.Row(std::size_t{w} * 64 + low + (((x >> low) & 1u) != 0 ? 0 : 1)));
+            }
         }
-        return Blocking::kOneAway;
+        std::fill(kept_.begin(), kept_.end(), 0);
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            for (std::uint64_t b = raised_[w]; b != 0; b &= b - 1) {
+                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+                for (const std::size_t k : live_) {
+                    kept_[k] |= row[k];
+                }
+            }
+        }
+        apart(kept_.data());
+        std::fill(kept_.begin(), kept_.end(), 0);
+        std::size_t next = 0;  // the cubes before it are settled
+        // Keeps the cubes [next, end) that are not one away and still within reach.
+        const auto settle = [&](std::size_t end) {
+            for (std::size_t at = next; at < end;) {
+                const std::size_t k = at / 64;
+                const std::size_t stop = std::min(end, (k + 1) * 64);
+                const std::uint64_t high =
+                    stop % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (stop % 64)) - 1;
+                const std::uint64_t range = high & ~((std::uint64_t{1} << (at % 64)) - 1);
+                kept_[k] |= activeBits_[k] & reachBits_[k] & ~(one_[k] & ~two_[k]) & range;
+                at = stop;
+            }
+            next = end;
+        };
+        for (const std::size_t k : live_) {
+            for (std::uint64_t b = activeBits_[k] & one_[k] & ~two_[k]; b != 0; b &= b - 1) {
+                const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                settle(r);
+                next = r + 1;
+                if (((reachBits_[k] >> (r % 64)) & 1u) != 0) {
+                    LowerOneAway(off_[r]);
+                }
+            }
+        }
+        settle(off_.Size());
+        activeBits_.swap(kept_);
+        activeCount_ = 0;
+        for (const std::size_t k : live_) {
+            activeCount_ += BitCount(activeBits_[k]);
+        }
     }
 
     const Cover& off_;
+    const MeetIndex& offIndex_;
     const CubeShape& shape_;
     Words raised_;
     Words free_;
     Words mask_;
-    std::vector<std::size_t> active_;
+    Words activeBits_;               // the OFF cubes that may still be met
+    std::size_t activeCount_ = 0;    // the bits of activeBits_
+    Words reachBits_;                // the OFF cubes that meet raised ∪ free
+    Words one_;                      // one variable or more away from raised_
+    Words two_;                      // two or more away
+    Words kept_;                     // scratch of Update
+    std::vector<std::size_t> live_;  // the words of activeBits_ not 0
+    Words lowered_;                  // scratch of Lower
+    mutable Words meets_;            // scratch of MeetsActive
+    mutable Words served_;           // scratch of MeetsActive
 };
 
 class Minimizer {
 public:
     // off: the complement of care (on ∪ dc), or nullopt past the budget.
+    // offIndex: the MeetIndex of off (of care without one).
     Minimizer(const Cover& on, const Cover& dc, const Cover& care, const std::optional<Cover>& off,
-              const MinimizeParams& params, bool lowerFirst)
+              const MeetIndex& offIndex, const MinimizeParams& params, bool lowerFirst)
         : lowerFirst_(lowerFirst),
           params_(params),
           shape_(on.Shape()),
@@ -330,12 +551,14 @@ public:
           dc_(dc),
           care_(care),
           off_(off ? *off : care),
+          offIndex_(offIndex),
           hasOff_(off.has_value())
     {
         QMSOP_ASSERT(on.Shape() == dc.Shape());
     }
 
-    std::optional<Cover> Run(MinimizeStats& stats)
+    // The pass's cover, not yet checked.
+    Cover Run(MinimizeStats& stats)
     {
         stats.offCubes = hasOff_ ? off_.Size() : 0;
         stats.withoutOff = !hasOff_;
@@ -357,10 +580,6 @@ public:
         }
         stats.products = f.Size();
         stats.literals = std::get<1>(CostOf(f));
-        stats.verified = IsCoverWithin(f, on_, dc_);
-        if (!stats.verified) {
-            return std::nullopt;
-        }
         return f;
     }
 
@@ -406,13 +625,16 @@ private:
         std::vector<bool> covered(f.Size(), false);
         Cover primes(shape_);
         Words super(shape_.Words());
+        const MeetIndex index(f);
+        std::vector<std::size_t> inside;
         for (const std::size_t i : order) {
             if (covered[i]) {
                 continue;
             }
-            const Words prime = Raise(f, covered, i, inputsOnly, super);
-            for (std::size_t j = 0; j < f.Size(); ++j) {
-                covered[j] = covered[j] || Contains(prime, f[j]);
+            const Words prime = Raise(f, &index, covered, i, inputsOnly, super);
+            index.Inside(prime, inside);
+            for (const std::size_t j : inside) {
+                covered[j] = true;
             }
             covered[i] = true;
             primes.Add(prime);
@@ -423,18 +645,19 @@ private:
 
     // Cube i of f raised to a prime: against the OFF-set, over other cubes
     // of f first, when there is one; else part by part, each kept when the
-    // care set covers the raised cube.
-    Words Raise(const Cover& f, const std::vector<bool>& covered, std::size_t i, bool inputsOnly,
-                Words& super) const
+    // care set covers the raised cube. index: f's MeetIndex (needed unless
+    // inputsOnly).
+    Words Raise(const Cover& f, const MeetIndex* index, const std::vector<bool>& covered,
+                std::size_t i, bool inputsOnly, Words& super) const
     {
         if (hasOff_) {
-            CubeExpansion expansion(off_, f[i], inputsOnly);
+            CubeExpansion expansion(off_, offIndex_, f[i], inputsOnly);
             if (!inputsOnly) {
-                CoverOthers(f, covered, i, expansion, super);
+                CoverOthers(f, *index, covered, i, expansion, super);
             }
             if (lowerFirst_) {
                 expansion.LowerFewest();
-                CubeExpansion again(off_, expansion.Raised(), inputsOnly);
+                CubeExpansion again(off_, offIndex_, expansion.Raised(), inputsOnly);
                 again.RaiseRest();
                 return again.Raised();
             }
@@ -458,7 +681,8 @@ private:
     // each time to the cube that brings most others with it; when none can
     // be taken whole, raises the free part that most of the reachable ones
     // need.
-    static void CoverOthers(const Cover& f, const std::vector<bool>& covered, std::size_t self,
+    static void CoverOthers(const Cover& f, const MeetIndex& index,
+                            const std::vector<bool>& covered, std::size_t self,
                             CubeExpansion& expansion, Words& super)
     {
         const CubeShape& shape = f.Shape();
@@ -466,11 +690,11 @@ private:
         // The cubes within reach and not yet inside: a raise never brings a
         // cube back within reach, so each pass filters the last one's list.
         std::vector<std::size_t> reachable;
-        for (std::size_t j = 0; j < f.Size(); ++j) {
-            if (j != self && !covered[j]) {
-                reachable.push_back(j);
-            }
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            super[w] = expansion.Raised()[w] | expansion.Free()[w];
         }
+        index.Inside(super, reachable);
+        std::erase_if(reachable, [&](std::size_t j) { return j == self || covered[j]; });
         for (;;) {
             feasible.clear();
             std::size_t kept = 0;
@@ -502,7 +726,7 @@ private:
                 } else {
                     std::size_t bits = 0;
                     for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-                        bits += static_cast<std::size_t>(std::popcount(feasible[a][w]));
+                        bits += std::size_t{BitCount(feasible[a][w])};
                     }
                     score = 64 * static_cast<std::size_t>(shape.Words()) + 1 - bits;
                 }
@@ -549,6 +773,9 @@ private:
         Cover essential(shape_);
         std::vector<bool> keep(f.Size(), true);
         Words consensus(shape_.Words());
+        const Cover all = Join(f, d);
+        const MeetIndex index(all);
+        std::vector<std::size_t> near;
         for (std::size_t i = 0; i < f.Size(); ++i) {
             Cover around(shape_);
             const auto add = [&](CubeView g) {
@@ -565,13 +792,12 @@ private:
                     around.Add(consensus);
                 }
             };
-            for (std::size_t j = 0; j < f.Size(); ++j) {
+            // Only cubes at distance 1 or less have a consensus with f[i].
+            index.Near(f[i], near);
+            for (const std::size_t j : near) {
                 if (j != i) {
-                    add(f[j]);
+                    add(all[j]);
                 }
-            }
-            for (std::size_t j = 0; j < d.Size(); ++j) {
-                add(d[j]);
             }
             if (!CoversCube(around, f[i])) {
                 keep[i] = false;
@@ -588,11 +814,13 @@ private:
     Cover Reduce(const Cover& f, const Cover& d, bool byDistance) const
     {
         Cover all = Join(f, d);
+        // Reduced cubes only lose points: the index stays a superset.
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         std::vector<bool> keep(f.Size(), true);
         for (const std::size_t i : byDistance ? DistanceOrder(f) : OrderBy(Weights(f), false)) {
             skip[i] = true;
-            auto super = SupercubeOutside(all, all[i], skip);
+            auto super = SupercubeOutside(all, all[i], skip, index);
             if (!super) {
                 keep[i] = false;  // a dropped cube stays skipped
                 continue;
@@ -635,10 +863,11 @@ private:
         Cover reduced(shape_);
         std::vector<bool> smaller;
         const Cover all = Join(f, d);
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
             skip[i] = true;
-            auto super = SupercubeOutside(all, f[i], skip);
+            auto super = SupercubeOutside(all, f[i], skip, index);
             skip[i] = false;
             if (!super) {
                 continue;
@@ -682,7 +911,7 @@ private:
                 }
                 continue;
             }
-            const CubeExpansion expansion(off_, reduced[i], false);
+            const CubeExpansion expansion(off_, offIndex_, reduced[i], false);
             for (std::size_t j = 0; j < reduced.Size(); ++j) {
                 if (j != i && expansion.Feasible(reduced[j], super)) {
                     candidates.Add(super);
@@ -697,6 +926,8 @@ private:
     void MakeSparse(Cover& f, const Cover& d) const
     {
         Cover all = Join(f, d);
+        // Dropped output bits only take points away: the index stays a superset.
+        const MeetIndex index(all);
         std::vector<bool> skip(all.Size(), false);
         for (std::size_t i = 0; i < f.Size(); ++i) {
             skip[i] = true;
@@ -709,7 +940,7 @@ private:
                     single[w] = 0;
                 }
                 SetOutput(shape_, single, j, true);
-                if (CoversCube(all, single, skip)) {
+                if (CoversCube(all, single, skip, index)) {
                     SetOutput(shape_, f[i], j, false);
                     SetOutput(shape_, all[i], j, false);
                 }
@@ -720,7 +951,7 @@ private:
         const std::vector<bool> covered(f.Size(), true);
         Words super(shape_.Words());
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            raised.Add(Raise(f, covered, i, true, super));
+            raised.Add(Raise(f, nullptr, covered, i, true, super));
         }
         f = std::move(raised);
     }
@@ -732,6 +963,7 @@ private:
     const Cover& dc_;
     const Cover& care_;
     const Cover& off_;  // care_ when there is no OFF-set (never read then)
+    const MeetIndex& offIndex_;
     bool hasOff_;
 };
 
@@ -744,24 +976,25 @@ std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizePa
     Cover care = on;
     care.Append(dc);
     const std::optional<Cover> off = ComplementWithin(care, params.maxOffCubes);
+    const MeetIndex offIndex(off ? *off : Cover(care.Shape()));
     std::optional<Cover> best;
     MinimizeStats bestStats;
     for (std::uint32_t pass = 0; pass < std::max(params.passes, 1u); ++pass) {
         MinimizeStats local;
-        Minimizer minimizer(on, dc, care, off, params, pass % 2 == 1);
-        std::optional<Cover> result = minimizer.Run(local);
-        if (!result) {
-            bestStats = local;
-            best.reset();
-            break;
-        }
-        if (!best || CostOf(*result) < CostOf(*best)) {
+        Minimizer minimizer(on, dc, care, off, offIndex, params, pass % 2 == 1);
+        Cover result = minimizer.Run(local);
+        if (!best || CostOf(result) < CostOf(*best)) {
             best = std::move(result);
             bestStats = local;
         }
         if (local.withoutOff) {
             break;  // raised by tautology: the other way is the same
         }
+    }
+    // Only the cover kept is checked.
+    bestStats.verified = IsCoverWithin(*best, on, dc);
+    if (!bestStats.verified) {
+        best.reset();
     }
     if (stats != nullptr) {
         *stats = bestStats;
@@ -773,15 +1006,18 @@ bool IsCoverWithin(const Cover& result, const Cover& on, const Cover& dc)
 {
     Cover care = on;
     care.Append(dc);
+    const std::vector<bool> none;
+    const MeetIndex careIndex(care);
     for (std::size_t i = 0; i < result.Size(); ++i) {
-        if (!CoversCube(care, result[i])) {
+        if (!CoversCube(care, result[i], none, careIndex)) {
             return false;
         }
     }
     Cover covered = result;
     covered.Append(dc);
+    const MeetIndex coveredIndex(covered);
     for (std::size_t i = 0; i < on.Size(); ++i) {
-        if (!CoversCube(covered, on[i])) {
+        if (!CoversCube(covered, on[i], none, coveredIndex)) {
             return false;
         }
     }

@@ -17,7 +17,8 @@
 //     prime, join F; keep F's minimum cover of its partially redundant
 //     cubes (IrredundantCover) when it lowers the cost
 //   F += E; make sparse: drop outputs a cube needs not serve, raise inputs
-//   verify: F ⊆ ON ∪ DC and ON ⊆ F ∪ DC, by tautology
+//   verify (the cheaper of the runs' covers): F ⊆ ON ∪ DC and ON ⊆ F ∪ DC,
+//   by tautology
 //
 // A product serves every output whose bit its output part sets. The cost is
 // the number of products, then the input literals, then the output bits;
@@ -69,8 +70,9 @@ struct MinimizeStats {
 };
 
 // A cover of the ON-set within ON ∪ DC with few products, each serving as
-// many outputs as it can; both covers have the same shape. nullopt when a
-// pass's final check fails (never expected: it guards the steps above).
+// many outputs as it can; both covers have the same shape. nullopt when the
+// final check of the cover kept fails (never expected: it guards the steps
+// above).
 std::optional<Cover> Minimize(const Cover& on, const Cover& dc, const MinimizeParams& params = {},
                               MinimizeStats* stats = nullptr);
 

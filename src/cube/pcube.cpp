@@ -5,6 +5,7 @@
 #include <bit>
 #include <numeric>
 
+#include "base/bits.h"
 #include "base/check.h"
 
 namespace qmsop {
@@ -130,8 +131,7 @@ std::uint32_t Distance(const CubeShape& shape, CubeView a, CubeView b)
 {
     std::uint32_t distance = 0;
     for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        distance +=
-            static_cast<std::uint32_t>(std::popcount(EmptyInputs(a[w] & b[w], shape.LowBits(w))));
+        distance += BitCount(EmptyInputs(a[w] & b[w], shape.LowBits(w)));
     }
     bool outputsMeet = false;
     for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
@@ -172,7 +172,7 @@ std::uint32_t InputLiterals(const CubeShape& shape, CubeView cube)
     for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
         const std::uint64_t x = cube[w];
         // An input is free when both its bits are set.
-        literals += static_cast<std::uint32_t>(std::popcount(~(x & (x >> 1)) & shape.LowBits(w)));
+        literals += BitCount(~(x & (x >> 1)) & shape.LowBits(w));
     }
     return literals;
 }
@@ -181,7 +181,7 @@ std::uint32_t OutputCount(const CubeShape& shape, CubeView cube)
 {
     std::uint32_t count = 0;
     for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
-        count += static_cast<std::uint32_t>(std::popcount(cube[w]));
+        count += BitCount(cube[w]);
     }
     return count;
 }
@@ -224,7 +224,7 @@ void RemoveContained(Cover& cover)
     std::vector<std::uint32_t> weight(n);
     for (std::size_t i = 0; i < n; ++i) {
         for (const std::uint64_t word : cover[i]) {
-            weight[i] += static_cast<std::uint32_t>(std::popcount(word));
+            weight[i] += BitCount(word);
         }
     }
     std::vector<std::size_t> order(n);

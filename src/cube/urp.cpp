@@ -2,11 +2,15 @@
 #include "cube/urp.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
+
+#include "base/bits.h"
 
 namespace qmsop {
 
@@ -25,15 +29,20 @@ struct Split {
 
 // How often each input is 01 and 10 in the cover.
 struct Counts {
-    std::vector<std::uint32_t> zero;
-    std::vector<std::uint32_t> one;
+    std::uint32_t numInputs = 0;
+    std::vector<std::uint32_t> parts;  // the 01 counts, then the 10 counts: one allocation
+
+    std::uint32_t& Zero(std::uint32_t v) { return parts[v]; }
+    std::uint32_t& One(std::uint32_t v) { return parts[numInputs + v]; }
+    std::uint32_t Zero(std::uint32_t v) const { return parts[v]; }
+    std::uint32_t One(std::uint32_t v) const { return parts[numInputs + v]; }
 };
 
 Counts CountParts(const Cover& cover)
 {
     const CubeShape& shape = cover.Shape();
-    Counts counts{std::vector<std::uint32_t>(shape.NumInputs(), 0),
-                  std::vector<std::uint32_t>(shape.NumInputs(), 0)};
+    Counts counts{shape.NumInputs(),
+                  std::vector<std::uint32_t>(2 * std::size_t{shape.NumInputs()}, 0)};
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         const CubeView cube = cover[i];
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
@@ -41,11 +50,11 @@ Counts CountParts(const Cover& cover)
             std::uint64_t zero = x & ~(x >> 1) & shape.LowBits(w);
             std::uint64_t one = (x >> 1) & ~x & shape.LowBits(w);
             while (zero != 0) {
-                ++counts.zero[w * 32 + static_cast<std::uint32_t>(std::countr_zero(zero)) / 2];
+                ++counts.Zero(w * 32 + static_cast<std::uint32_t>(std::countr_zero(zero)) / 2);
                 zero &= zero - 1;
             }
             while (one != 0) {
-                ++counts.one[w * 32 + static_cast<std::uint32_t>(std::countr_zero(one)) / 2];
+                ++counts.One(w * 32 + static_cast<std::uint32_t>(std::countr_zero(one)) / 2);
                 one &= one - 1;
             }
         }
@@ -60,9 +69,9 @@ Split ChooseSplit(const Counts& counts)
     Split best;
     std::uint32_t bestTotal = 0;
     std::uint32_t bestBalance = 0;
-    for (std::uint32_t v = 0; v < counts.zero.size(); ++v) {
-        const std::uint32_t z = counts.zero[v];
-        const std::uint32_t o = counts.one[v];
+    for (std::uint32_t v = 0; v < counts.numInputs; ++v) {
+        const std::uint32_t z = counts.Zero(v);
+        const std::uint32_t o = counts.One(v);
         if (z + o == 0) {
             continue;
         }
@@ -142,26 +151,38 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
             continue;
         }
         const CubeRef out = result[kept++];
-        std::copy(cube.begin(), cube.end(), out.begin());
-        out[input / 32] |= free;
+        // Copied word by word with the input raised on the way (no call).
+        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+            out[w] = cube[w] | (w == input / 32 ? free : 0);
+        }
     }
     result.Resize(kept);
     return result;
 }
 
 // Keeps the cubes free in every input the mask marks (two bits per input).
-void KeepFreeIn(Cover& cover, const std::vector<std::uint64_t>& mask)
+void KeepFreeIn(Cover& cover, std::span<const std::uint64_t> mask)
 {
     const CubeShape& shape = cover.Shape();
-    std::vector<bool> keep(cover.Size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         bool free = true;
         for (std::uint32_t w = 0; w < shape.InputWords() && free; ++w) {
             free = (cover[i][w] & mask[w]) == mask[w];
         }
-        keep[i] = free;
+        if (!free) {
+            continue;
+        }
+        if (kept != i) {
+            const CubeView from = cover[i];
+            const CubeRef to = cover[kept];
+            for (std::uint32_t w = 0; w < shape.Words(); ++w) {
+                to[w] = from[w];
+            }
+        }
+        ++kept;
     }
-    cover.Keep(keep);
+    cover.Resize(kept);
 }
 
 // True when the cubes' points, counted with repeats, number fewer than the
@@ -176,7 +197,7 @@ bool TooFewPoints(const Cover& cover)
         int literals = 0;
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
             const std::uint64_t x = cover[i][w];
-            literals += std::popcount((x ^ (x >> 1)) & shape.LowBits(w));
+            literals += static_cast<int>(BitCount((x ^ (x >> 1)) & shape.LowBits(w)));
         }
         sum += std::ldexp(1.0, -literals);
         if (sum >= 1.0) {
@@ -186,54 +207,77 @@ bool TooFewPoints(const Cover& cover)
     return sum < 1.0 - 1e-9;
 }
 
-// True when every value of every input lies in some cube (the supercube's
-// inputs are all free).
-bool SpansInputs(const Cover& cover)
+// True when some input takes both values among the cubes. O(size * W).
+bool AnyBinate(const Cover& cover)
 {
     const CubeShape& shape = cover.Shape();
     for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        std::uint64_t spanned = 0;
-        for (std::size_t i = 0; i < cover.Size() && spanned != shape.FullWord(w); ++i) {
-            spanned |= cover[i][w];
+        std::uint64_t zero = 0;
+        std::uint64_t one = 0;
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const std::uint64_t x = cover[i][w];
+            zero |= x & ~(x >> 1);
+            one |= (x >> 1) & ~x;
         }
-        if (spanned != shape.FullWord(w)) {
-            return false;
+        if ((zero & one & shape.LowBits(w)) != 0) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 // Tautology of a cover whose cubes all have every output set.
 bool TautologyOfInputs(Cover cover)
 {
     const CubeShape& shape = cover.Shape();
+    // One pass over the cubes: a universe cube, the values each input
+    // takes (spanned), and where it takes 0 and 1 outside free parts. Up to
+    // 256 inputs the words stay on the stack.
+    const std::uint32_t words = shape.InputWords();
+    std::array<std::uint64_t, 24> local{};
+    std::vector<std::uint64_t> heap(words > 8 ? 3 * std::size_t{words} : 0);
+    std::uint64_t* const spanned = words > 8 ? heap.data() : local.data();
+    std::uint64_t* const zero = spanned + words;
+    std::uint64_t* const one = zero + words;
     for (;;) {
         if (cover.Empty()) {
             return false;
         }
-        if (HasUniverse(cover)) {
-            return true;
-        }
-        if (!SpansInputs(cover)) {
-            return false;  // some value of an input lies in no cube
-        }
-        const Counts counts = CountParts(cover);
-        std::vector<std::uint64_t> unate(shape.InputWords(), 0);
-        bool anyUnate = false;
-        for (std::uint32_t v = 0; v < shape.NumInputs(); ++v) {
-            if ((counts.zero[v] == 0) != (counts.one[v] == 0)) {
-                unate[v / 32] |= std::uint64_t{3} << (2 * (v % 32));
-                anyUnate = true;
+        std::fill(spanned, one + words, 0);
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const CubeView cube = cover[i];
+            bool universe = true;
+            for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+                const std::uint64_t x = cube[w];
+                universe = universe && x == shape.FullWord(w);
+                spanned[w] |= x;
+                zero[w] |= x & ~(x >> 1);
+                one[w] |= (x >> 1) & ~x;
+            }
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words() && universe; ++w) {
+                universe = cube[w] == shape.FullWord(w);
+            }
+            if (universe) {
+                return true;
             }
         }
+        bool anyUnate = false;
+        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+            if (spanned[w] != shape.FullWord(w)) {
+                return false;  // some value of an input lies in no cube
+            }
+            const std::uint64_t unate = (zero[w] ^ one[w]) & shape.LowBits(w);
+            zero[w] = unate | (unate << 1);
+            anyUnate = anyUnate || unate != 0;
+        }
         if (anyUnate) {
-            KeepFreeIn(cover, unate);
+            KeepFreeIn(cover, std::span<const std::uint64_t>(zero, words));
             continue;
         }
         if (TooFewPoints(cover)) {
             return false;
         }
-        const Split split = ChooseSplit(counts);
+        const Split split = ChooseSplit(CountParts(cover));
         return TautologyOfInputs(InputCofactor(cover, split.input, 1)) &&
                TautologyOfInputs(InputCofactor(cover, split.input, 2));
     }
@@ -339,7 +383,7 @@ std::optional<std::uint32_t> OnlyLiteral(const CubeShape& shape, CubeView cube)
     std::uint32_t at = 0;
     for (std::uint32_t w = 0; w < shape.InputWords() && literals < 2; ++w) {
         const std::uint64_t bound = (cube[w] ^ (cube[w] >> 1)) & shape.LowBits(w);
-        literals += static_cast<std::uint32_t>(std::popcount(bound));
+        literals += BitCount(bound);
         if (bound != 0) {
             at = w * 32 + static_cast<std::uint32_t>(std::countr_zero(bound)) / 2;
         }
@@ -396,10 +440,10 @@ std::optional<std::vector<std::uint64_t>> SupercubeOfInputs(const Cover& cover)
     if (cover.Size() == 1) {
         return SupercubeOfCubeComplement(shape, cover[0]);
     }
-    const Split split = ChooseSplit(CountParts(cover));
-    if (!split.binate) {
+    if (!AnyBinate(cover)) {
         return SupercubeOfUnateComplement(cover);
     }
+    const Split split = ChooseSplit(CountParts(cover));
     auto low = SupercubeOfInputs(InputCofactor(cover, split.input, 1));
     auto high = SupercubeOfInputs(InputCofactor(cover, split.input, 2));
     if (!low && !high) {
@@ -507,15 +551,60 @@ struct OutputPart {
     std::vector<std::uint32_t> outputs;
 };
 
-std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+// True when a and b share an output and a value of every input: Intersects,
+// the output part (the likelier to differ) first.
+bool Meets(const CubeShape& shape, CubeView a, CubeView b)
+{
+    bool outputs = false;
+    for (std::uint32_t w = shape.InputWords(); w < shape.Words() && !outputs; ++w) {
+        outputs = (a[w] & b[w]) != 0;
+    }
+    if (!outputs) {
+        return false;
+    }
+    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
+        const std::uint64_t x = a[w] & b[w];
+        if ((~(x | (x >> 1)) & shape.LowBits(w)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cubes of `cover` not marked in `skip` that meet c, in their order.
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c, const std::vector<bool>& skip)
 {
     const CubeShape& shape = cover.Shape();
     std::vector<std::size_t> meet;
     for (std::size_t i = 0; i < cover.Size(); ++i) {
-        if ((skip.empty() || !skip[i]) && Intersects(shape, cover[i], c)) {
+        if ((skip.empty() || !skip[i]) && Meets(shape, cover[i], c)) {
             meet.push_back(i);
         }
     }
+    return meet;
+}
+
+// MeetingCubes, among the candidates of the index.
+std::vector<std::size_t> MeetingCubes(const Cover& cover, CubeView c, const std::vector<bool>& skip,
+                                      const MeetIndex& index)
+{
+    const CubeShape& shape = cover.Shape();
+    std::vector<std::size_t> meet;
+    index.Candidates(c, meet);
+    std::size_t kept = 0;
+    for (const std::size_t i : meet) {
+        if ((skip.empty() || !skip[i]) && Meets(shape, cover[i], c)) {
+            meet[kept++] = i;
+        }
+    }
+    meet.resize(kept);
+    return meet;
+}
+
+std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c,
+                                    const std::vector<std::size_t>& meet)
+{
+    const CubeShape& shape = cover.Shape();
     std::vector<std::uint32_t> outputs;
     for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
         for (std::uint64_t bits = c[w]; bits != 0; bits &= bits - 1) {
@@ -524,20 +613,28 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::v
         }
     }
     // Outputs keyed by a hash of the cubes that serve them, then compared.
+    // Each cube's outputs among c's visited by their bits: output j of c's
+    // output word w is outputs[first[w] + rank of j's bit in c[w]].
     std::vector<std::uint64_t> key(outputs.size(), 0);
     if (outputs.size() > 1) {
+        std::vector<std::uint32_t> first(shape.Words() - shape.InputWords() + 1, 0);
+        for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+            first[w - shape.InputWords() + 1] = first[w - shape.InputWords()] + BitCount(c[w]);
+        }
         for (std::size_t k = 0; k < meet.size(); ++k) {
             const std::uint64_t mix = (k + 1) * 0x9E3779B97F4A7C15ULL;
-            for (std::size_t o = 0; o < outputs.size(); ++o) {
-                if (HasOutput(shape, cover[meet[k]], outputs[o])) {
-                    key[o] = (key[o] ^ mix) * 0xBF58476D1CE4E5B9ULL;
+            const CubeView cube = cover[meet[k]];
+            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
+                for (std::uint64_t b = cube[w] & c[w]; b != 0; b &= b - 1) {
+                    const std::uint64_t below = c[w] & ((b & (~b + 1)) - 1);
+                    std::uint64_t& h = key[first[w - shape.InputWords()] + BitCount(below)];
+                    h = (h ^ mix) * 0xBF58476D1CE4E5B9ULL;
                 }
             }
         }
     }
     std::vector<OutputPart> parts;
     std::vector<std::uint32_t> firstOf;
-    std::vector<std::uint64_t> raised(shape.Words());
     for (std::size_t o = 0; o < outputs.size(); ++o) {
         const std::uint32_t j = outputs[o];
         bool placed = false;
@@ -557,30 +654,32 @@ std::vector<OutputPart> OutputParts(const Cover& cover, CubeView c, const std::v
             continue;
         }
         OutputPart part{Cover(shape), {j}};
-        part.inputs.Reserve(meet.size());
+        // Each cube written in place, raised on the way (no copy call).
+        part.inputs.Resize(meet.size());
+        std::size_t kept = 0;
         for (const std::size_t i : meet) {
             if (!HasOutput(shape, cover[i], j)) {
                 continue;
             }
+            const CubeRef raised = part.inputs[kept++];
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
                 raised[w] = cover[i][w] | (~c[w] & shape.FullWord(w));
             }
             for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
                 raised[w] = shape.FullWord(w);
             }
-            part.inputs.Add(raised);
         }
+        part.inputs.Resize(kept);
         firstOf.push_back(static_cast<std::uint32_t>(o));
         parts.push_back(std::move(part));
     }
     return parts;
 }
 
-}  // namespace
-
-bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+// CoversCube of c by the cubes `meet` lists.
+bool CoversCubeBy(const Cover& cover, CubeView c, const std::vector<std::size_t>& meet)
 {
-    for (OutputPart& part : OutputParts(cover, c, skip)) {
+    for (OutputPart& part : OutputParts(cover, c, meet)) {
         if (!TautologyOfInputs(std::move(part.inputs))) {
             return false;
         }
@@ -588,12 +687,13 @@ bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
     return true;
 }
 
-std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
-                                                           const std::vector<bool>& skip)
+// SupercubeOutside of c and the cubes `meet` lists.
+std::optional<std::vector<std::uint64_t>> SupercubeOutsideOf(const Cover& cover, CubeView c,
+                                                             const std::vector<std::size_t>& meet)
 {
     const CubeShape& shape = cover.Shape();
     std::optional<std::vector<std::uint64_t>> result;
-    for (const OutputPart& part : OutputParts(cover, c, skip)) {
+    for (const OutputPart& part : OutputParts(cover, c, meet)) {
         auto super = SupercubeOfInputs(part.inputs);
         if (!super) {
             continue;
@@ -618,6 +718,183 @@ std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, C
         }
     }
     return result;
+}
+
+}  // namespace
+
+MeetIndex::MeetIndex(const Cover& cover)
+    : shape_(cover.Shape()), size_(cover.Size()), rowWords_((cover.Size() + 63) / 64)
+{
+    const std::size_t numRows = 2 * std::size_t{shape_.NumInputs()} + shape_.NumOutputs();
+    rows_.assign(numRows * rowWords_, 0);
+    outputs_.reserve(size_ * (shape_.Words() - shape_.InputWords()));
+    for (std::size_t i = 0; i < size_; ++i) {
+        const CubeView cube = cover[i];
+        outputs_.insert(outputs_.end(), cube.begin() + shape_.InputWords(), cube.end());
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        const std::size_t at = i / 64;
+        for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+            // Input word w holds rows 64w .. 64w+63 (two per input, in bit
+            // order); output word w - InputWords() the outputs' rows.
+            const std::size_t first = w < shape_.InputWords()
+                                          ? std::size_t{w} * 64
+                                          : 2 * std::size_t{shape_.NumInputs()} +
+                                                std::size_t{w - shape_.InputWords()} * 64;
+            for (std::uint64_t b = cube[w]; b != 0; b &= b - 1) {
+                const auto row = first + static_cast<std::size_t>(std::countr_zero(b));
+                rows_[row * rowWords_ + at] |= bit;
+            }
+        }
+    }
+}
+
+void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, ~std::uint64_t{0});
+    if (size_ % 64 != 0) {
+        scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
+    }
+    // The rows of the values c allows of each input that is not free.
+    for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+        const std::uint64_t x = c[w];
+        const std::uint64_t bound = (x ^ (x >> 1)) & shape_.LowBits(w);
+        if ((~(x | (x >> 1)) & shape_.LowBits(w)) != 0) {
+            return;  // c is empty
+        }
+        for (std::uint64_t b = bound; b != 0; b &= b - 1) {
+            const auto low = static_cast<std::size_t>(std::countr_zero(b));
+            const std::size_t row = std::size_t{w} * 64 + low + ((x >> low) & 1u ? 0 : 1);
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                scratch_[k] &= bits[k];
+            }
+        }
+    }
+    // The union of c's outputs' rows.
+    served_.assign(rowWords_, 0);
+    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
+                                    std::size_t{w - shape_.InputWords()} * 64 +
+                                    static_cast<std::size_t>(std::countr_zero(b));
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                served_[k] |= bits[k];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        for (std::uint64_t b = scratch_[k] & served_[k]; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
+void MeetIndex::Inside(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, ~std::uint64_t{0});
+    if (size_ % 64 != 0) {
+        scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
+    }
+    for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
+        const std::size_t first =
+            w < shape_.InputWords()
+                ? std::size_t{w} * 64
+                : 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64;
+        for (std::uint64_t b = shape_.FullWord(w) & ~c[w]; b != 0; b &= b - 1) {
+            const std::uint64_t* bits =
+                rows_.data() + (first + static_cast<std::size_t>(std::countr_zero(b))) * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                scratch_[k] &= ~bits[k];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        for (std::uint64_t b = scratch_[k]; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
+void MeetIndex::Near(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    scratch_.assign(rowWords_, 0);  // one or more apart
+    twice_.assign(rowWords_, 0);
+    const auto apart = [&](const std::vector<std::uint64_t>& meets, bool inverted) {
+        for (std::size_t k = 0; k < rowWords_; ++k) {
+            const std::uint64_t away = inverted ? meets[k] : ~meets[k];
+            twice_[k] |= scratch_[k] & away;
+            scratch_[k] |= away;
+        }
+    };
+    served_.assign(rowWords_, 0);
+    for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+        // The cubes apart from c on an input: no value of c's part.
+        for (std::uint64_t b = ~(c[w] & (c[w] >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+            const auto low = static_cast<std::size_t>(std::countr_zero(b));
+            std::fill(served_.begin(), served_.end(), 0);
+            for (std::size_t v = 0; v < 2; ++v) {
+                if (((c[w] >> (low + v)) & 1u) == 0) {
+                    continue;
+                }
+                const std::uint64_t* bits =
+                    rows_.data() + (std::size_t{w} * 64 + low + v) * rowWords_;
+                for (std::size_t k = 0; k < rowWords_; ++k) {
+                    served_[k] |= bits[k];
+                }
+            }
+            apart(served_, false);
+        }
+    }
+    std::fill(served_.begin(), served_.end(), 0);
+    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
+                                    std::size_t{w - shape_.InputWords()} * 64 +
+                                    static_cast<std::size_t>(std::countr_zero(b));
+            const std::uint64_t* bits = rows_.data() + row * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                served_[k] |= bits[k];
+            }
+        }
+    }
+    apart(served_, false);
+    for (std::size_t k = 0; k < rowWords_; ++k) {
+        std::uint64_t near = ~twice_[k];
+        if (k + 1 == rowWords_ && size_ % 64 != 0) {
+            near &= (std::uint64_t{1} << (size_ % 64)) - 1;
+        }
+        for (std::uint64_t b = near; b != 0; b &= b - 1) {
+            out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
+        }
+    }
+}
+
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
+{
+    return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip));
+}
+
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
+                const MeetIndex& index)
+{
+    return CoversCubeBy(cover, c, MeetingCubes(cover, c, skip, index));
+}
+
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip)
+{
+    return SupercubeOutsideOf(cover, c, MeetingCubes(cover, c, skip));
+}
+
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip,
+                                                           const MeetIndex& index)
+{
+    return SupercubeOutsideOf(cover, c, MeetingCubes(cover, c, skip, index));
 }
 
 bool Tautology(const Cover& cover)

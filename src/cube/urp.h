@@ -19,6 +19,7 @@
 // tautology; no operation changes the cover it is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,17 +35,80 @@ bool Tautology(const Cover& cover);
 // cofactor against c.
 bool CoversCube(const Cover& cover, CubeView c);
 
+// The cubes of a cover indexed by their parts, so that the cubes that may
+// meet a cube are found without a scan of the cover: one bit row over the
+// cubes for each value of each input and for each output, and a query ANDs
+// the rows of the cube's literals with the OR of its outputs' rows.
+//
+//   cubes 0: 1-- 10   1: 0-- 11   query 1-0 01: rows a=1 {0}, c=0 {0,1}, g {1}: none
+//
+// Building costs O(size * (2n + m)) bits; a query O(words of the rows * the
+// literals and outputs of the cube), W = size / 64 words a row.
+// Invariant: the candidates include every cube that meets the query in the
+// cover the index was built from, so they stay a superset while its cubes
+// only lose points (reduce, dropped outputs); cubes added after are not
+// indexed.
+class MeetIndex {
+public:
+    explicit MeetIndex(const Cover& cover);
+
+    // Sets `out` to the cubes that may meet c, in ascending order.
+    void Candidates(CubeView c, std::vector<std::size_t>& out) const;
+
+    // Sets `out` to the cubes that lie within c (every bit of theirs is c's),
+    // in ascending order: exact for the cover the index was built from.
+    // O(row words * the bits c lacks).
+    void Inside(CubeView c, std::vector<std::size_t>& out) const;
+
+    // Sets `out` to the cubes at Distance at most 1 from c (those that may
+    // have a consensus with it), in ascending order: exact for the cover the
+    // index was built from. O(row words * the literals and outputs of c).
+    void Near(CubeView c, std::vector<std::size_t>& out) const;
+
+    // The words of each row: one bit per cube, cube i at bit i % 64 of word i / 64.
+    std::size_t RowWords() const { return rowWords_; }
+    // The cubes that have one part: input word w's bit b (64w + b), or
+    // output j (2 * NumInputs() + j). O(1).
+    const std::uint64_t* Row(std::size_t part) const { return rows_.data() + part * rowWords_; }
+    // The output words of cube i, kept side by side for all cubes. O(1).
+    const std::uint64_t* Outputs(std::size_t i) const
+    {
+        return outputs_.data() + i * (shape_.Words() - shape_.InputWords());
+    }
+
+private:
+    CubeShape shape_;
+    std::size_t size_ = 0;
+    std::size_t rowWords_ = 0;
+    std::vector<std::uint64_t> rows_;             // 2 per input (values 0, 1), then 1 per output
+    std::vector<std::uint64_t> outputs_;          // each cube's output words
+    mutable std::vector<std::uint64_t> scratch_;  // a query's rows of literals, ANDed
+    mutable std::vector<std::uint64_t> served_;   // a query's rows of outputs, ORed
+    mutable std::vector<std::uint64_t> twice_;    // Near: two or more apart
+};
+
 // CoversCube of the cubes of `cover` that `skip` does not mark (skip has one
 // flag per cube). Each of c's outputs (those served by the same cubes
 // together) is one tautology of the inputs: no cover with output parts is
 // built.
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip);
 
+// CoversCube(cover, c, skip), the cubes meeting c found by `index`, built
+// from `cover` (see MeetIndex): the same answer without a scan.
+bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
+                const MeetIndex& index);
+
 // The smallest cube containing every point of c that the cubes of `cover`
 // not marked in `skip` leave out (within c: its parts are c's or fewer);
 // nullopt when they cover c. The reduction of c against the others.
 std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
                                                            const std::vector<bool>& skip);
+
+// SupercubeOutside(cover, c, skip), the cubes meeting c found by `index`,
+// built from `cover` (see MeetIndex).
+std::optional<std::vector<std::uint64_t>> SupercubeOutside(const Cover& cover, CubeView c,
+                                                           const std::vector<bool>& skip,
+                                                           const MeetIndex& index);
 
 // A cover of the points that `cover` leaves out, disjoint from it; halves are
 // merged where a cube of one lies in a cube of the other.
