@@ -137,7 +137,7 @@ int Minimize(const char* inPath, const char* outPath, bool improve)
         std::cerr << "qmsop_pla_bench: the result failed its check\n";
         return 1;
     }
-    qmsop::ImproveResult improved{*result, false, 0};
+    qmsop::ImproveResult improved{*result, false, 0, 0};
     if (improve) {
         improved = qmsop::ImproveCover(covers.on, covers.dc, std::move(*result), {});
     }
@@ -148,10 +148,10 @@ int Minimize(const char* inPath, const char* outPath, bool improve)
     WritePla(out, cover);
     std::printf(
         "inputs %u outputs %u products %zu literals %zu cpu %.3f peak_kib %ld verified %d "
-        "off %zu essential %zu rounds %u gasps %u heuristic %zu improved %d primes %zu\n",
+        "off %zu essential %zu rounds %u gasps %u heuristic %zu improved %d primes %zu bound %zu\n",
         pla.inputs, pla.outputs, cover.Size(), qmsop::LiteralsOf(cover), cpu, PeakKib(),
         verified ? 1 : 0, stats.offCubes, stats.essentialCubes, stats.rounds, stats.lastGasps,
-        stats.products, improved.improved ? 1 : 0, improved.primes);
+        stats.products, improved.improved ? 1 : 0, improved.primes, improved.bound);
     return out ? 0 : 1;
 }
 

@@ -48,6 +48,20 @@ bool Deadline::Tick()
     return Expired();
 }
 
+bool Deadline::Spend(std::uint64_t units)
+{
+    if (Expired()) {
+        return true;
+    }
+    if (units > unitLimit_ - units_) {
+        expired_ = true;
+        ended_ = BudgetEnd::kWork;
+    } else {
+        units_ += units;
+    }
+    return expired_;
+}
+
 std::optional<double> Deadline::SecondsLeft() const
 {
     if (!end_) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Deadline: the budget of an exact search, a wall-clock end, a count of
-// nodes (the deterministic work limit), a stop flag raised from outside (a
-// signal), any of them together (the first to end wins), or none.
+// nodes (the deterministic work limit), a count of work units spent outside
+// the nodes, a stop flag raised from outside (a signal), any of them
+// together (the first to end wins), or none.
 //
 //   Deadline deadline = Deadline::AfterSeconds(10);
 //   deadline.SetStop(&stopFlag);      // e.g. raised by a SIGINT handler
@@ -47,8 +48,15 @@ public:
     // outlive the deadline.
     void SetStop(const StopFlag* stop) { stop_ = stop; }
 
+    // Also expires once more than `units` work units are spent (Spend): a
+    // deterministic measure of work outside the search's nodes (e.g. a prime
+    // listing's containment checks); no limit by default.
+    void SetUnitLimit(std::uint64_t units) { unitLimit_ = units; }
+
     // Counts one node; true once the budget is spent, and from then on.
     bool Tick();
+    // Counts `units` work units; true once the budget is spent, and from then on.
+    bool Spend(std::uint64_t units);
     // True once the budget is spent; does not count a node.
     bool Expired();
     // True when the budget ended by the stop flag.
@@ -56,6 +64,7 @@ public:
     // What ended the budget; kNone while it runs.
     BudgetEnd EndedBy() const { return ended_; }
     std::uint64_t nodes() const { return nodes_; }
+    std::uint64_t units() const { return units_; }
     // Seconds until the wall-clock end (0 once past it); nullopt without one.
     std::optional<double> SecondsLeft() const;
 
@@ -63,6 +72,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> end_;
     std::uint64_t nodeLimit_ = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t nodes_ = 0;
+    std::uint64_t unitLimit_ = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t units_ = 0;
     const StopFlag* stop_ = nullptr;
     bool expired_ = false;
     bool stopped_ = false;

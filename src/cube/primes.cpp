@@ -108,6 +108,13 @@ Cover Sorted(const Cover& cover)
     return out;
 }
 
+// Spends on `deadline` the containment checks of reducing `cubes` cubes
+// (cubes² / 2 work units); true once its unit budget is spent.
+bool SpendReduction(Deadline& deadline, std::size_t cubes)
+{
+    return deadline.Spend(std::uint64_t{cubes} * cubes / 2);
+}
+
 class PrimeMaker {
 public:
     PrimeMaker(std::size_t maxPrimes, Deadline& deadline) : maxPrimes(maxPrimes), deadline(deadline)
@@ -239,6 +246,9 @@ private:
                 return std::nullopt;
             }
         }
+        if (SpendReduction(deadline, result.Size())) {
+            return std::nullopt;
+        }
         RemoveContainedByLiterals(result);
         if (result.Size() > maxPrimes) {
             return std::nullopt;
@@ -323,11 +333,17 @@ private:
                 return false;
             }
             if (products.Size() > 4 * maxPrimes) {
+                if (SpendReduction(deadline, products.Size())) {
+                    return false;
+                }
                 RemoveContainedByLiterals(products);
                 if (products.Size() > maxPrimes) {
                     return false;
                 }
             }
+        }
+        if (SpendReduction(deadline, products.Size())) {
+            return false;
         }
         RemoveContainedByLiterals(products);
         for (std::size_t p = 0; p < low.Size(); ++p) {

@@ -37,8 +37,9 @@
 namespace qmsop {
 
 // The multi-output primes of `cover`; nullopt once a partial result passes
-// `maxPrimes` cubes or `deadline` expires (its time or stop flag: the
-// recursion counts no nodes).
+// `maxPrimes` cubes or `deadline` expires (its time, stop flag or work
+// units: the recursion counts no nodes, and spends k² / 2 units before each
+// containment reduction of k cubes in a merge).
 std::optional<Cover> MultiOutputPrimes(const Cover& cover, std::size_t maxPrimes,
                                        Deadline& deadline);
 

@@ -117,6 +117,9 @@ ExactPlaResult ExactMultiOutputCover(const Cover& on, const Cover& dc, const Cov
 {
     Deadline deadline = Deadline::Within(options.timeLimitSeconds, options.workLimit);
     deadline.SetStop(options.stop);
+    if (options.listingUnits != 0) {
+        deadline.SetUnitLimit(options.listingUnits);
+    }
     Cover care = on;
     care.Append(dc);
     const std::optional<Cover> primes = MultiOutputPrimes(care, options.maxPrimes, deadline);

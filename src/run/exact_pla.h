@@ -38,6 +38,8 @@ struct ExactPlaOptions {
     const StopFlag* stop = nullptr;  // must outlive the run
     std::size_t maxPrimes = 100000;
     std::size_t maxColumns = 500000;
+    // Work units of the primes' listing (containment checks, cube/primes.h); 0: none.
+    std::uint64_t listingUnits = 0;
 };
 
 // What ended the budget before a result was proven.

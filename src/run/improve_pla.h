@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The improvement phase of a PLA's multi-output cover: the heuristic's
 // cover handed as the start to the exact multi-output cover (run/exact_pla.h)
-// under a small budget, its result taken only when it is better.
+// under a small budget, its result taken only when it is better; skipped
+// when a cheap bound shows that no cover has fewer products than the start.
 //
-//   heuristic cover ──start──> ExactMultiOutputCover(work limit, fewer primes, columns)
-//                                   └─ fewer (products, literals)? ──> improved cover
+//   heuristic cover ── independent care points (run/start_bound.h) = its products? ──> kept
+//        └──start──> ExactMultiOutputCover(work limit, fewer primes, columns)
+//                         └─ fewer (products, literals)? ──> improved cover
 //
-// Cost: the exact cover's primes (at most kImproveMaxPrimes), columns (at
-// most kImproveMaxColumns) and kImproveWorkLimit search nodes, each step
-// also bounded by the time limit and the stop flag. Invariants: the result
-// is never worse than `start` in (products, literals); it covers ON within
-// ON ∪ DC when `start` does; under the node budget alone (the time limit not
-// reached) the result is the same on every machine.
+// Cost: the OFF-set (at most kImproveOffCubesPerCube per cube of ON, DC and
+// the start) and the bound's work units; then the exact cover's primes (at
+// most kImproveMaxPrimes), columns (at most kImproveMaxColumns) and
+// kImproveWorkLimit search nodes, each step also bounded by the time limit
+// and the stop flag. Invariants: the result is never worse than `start` in
+// (products, literals); it covers ON within ON ∪ DC when `start` does; under
+// the work budgets alone (the time limit not reached) the result is the same
+// on every machine.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +27,16 @@
 namespace qmsop {
 
 // The improvement's deterministic budget: search nodes, primes, columns.
-inline constexpr std::uint64_t kImproveWorkLimit = 500;
+inline constexpr std::uint64_t kImproveWorkLimit = 100;
 inline constexpr std::size_t kImproveMaxPrimes = 8000;
 inline constexpr std::size_t kImproveMaxColumns = 200000;
+// The primes' listing, in work units (k² / 2 per reduction of k cubes,
+// cube/primes.h): above the 1.6·10^10 of the largest benchmark listing that
+// ends within kImproveMaxPrimes; the costliest that passes them would spend
+// 1.2·10^11.
+inline constexpr std::uint64_t kImproveListingUnits = 20'000'000'000;
+// The OFF-set of the start's bound, in cubes per cube of ON, DC and the start.
+inline constexpr std::size_t kImproveOffCubesPerCube = 4;
 
 struct ImproveOptions {
     double timeLimitSeconds = 10.0;  // the outer bound; <= 0: none
@@ -33,12 +44,15 @@ struct ImproveOptions {
     std::uint64_t workLimit = kImproveWorkLimit;
     std::size_t maxPrimes = kImproveMaxPrimes;
     std::size_t maxColumns = kImproveMaxColumns;
+    std::uint64_t listingUnits = kImproveListingUnits;
+    bool startBound = true;  // skip the search when the bound reaches the start's products
 };
 
 struct ImproveResult {
     Cover cover{CubeShape{}};
-    bool improved = false;  // the cover is the search's, not `start`
-    std::size_t primes = 0;
+    bool improved = false;   // the cover is the search's, not `start`
+    std::size_t primes = 0;  // primes listed (0: none, or past the budget)
+    std::size_t bound = 0;   // no cover has fewer products (run/start_bound.h; 0: not computed)
 };
 
 // The better of `start` (a cover of ON within ON ∪ DC) and the exact
