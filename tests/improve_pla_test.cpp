@@ -87,6 +87,7 @@ TEST(ImprovePla, StartBoundNeverAboveTheMinimumAndSkipsKeepTheStart)
 
         ImproveOptions options;
         options.timeLimitSeconds = 0;
+        options.startBound = true;
         const ImproveResult result = ImproveCover(covers.on, covers.dc, start, options);
         EXPECT_TRUE(IsCoverWithin(result.cover, covers.on, covers.dc));
         EXPECT_LE(result.cover.Size(), start.Size());

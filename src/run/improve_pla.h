@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The improvement phase of a PLA's multi-output cover: the heuristic's
 // cover handed as the start to the exact multi-output cover (run/exact_pla.h)
-// under a small budget, its result taken only when it is better; skipped
-// when a cheap bound shows that no cover has fewer products than the start.
+// under a small budget, its result taken only when it is better; on request
+// (startBound) skipped when a cheap bound shows that no cover has fewer
+// products than the start.
 //
-//   heuristic cover ── independent care points (run/start_bound.h) = its products? ──> kept
+//   heuristic cover ── [independent care points (run/start_bound.h) = its products? ──> kept]
 //        └──start──> ExactMultiOutputCover(work limit, fewer primes, columns)
 //                         └─ fewer (products, literals)? ──> improved cover
 //
@@ -45,7 +46,10 @@ struct ImproveOptions {
     std::size_t maxPrimes = kImproveMaxPrimes;
     std::size_t maxColumns = kImproveMaxColumns;
     std::uint64_t listingUnits = kImproveListingUnits;
-    bool startBound = true;  // skip the search when the bound reaches the start's products
+    // Skips the search when the bound reaches the start's products. Off by
+    // default: the search also lowers literals at equal products (inc: 137 to
+    // 133), and on the benchmark PLAs the skip saves about what the bound costs.
+    bool startBound = false;
 };
 
 struct ImproveResult {
