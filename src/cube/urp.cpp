@@ -734,12 +734,7 @@ MeetIndex::MeetIndex(const Cover& cover)
         const std::uint64_t bit = std::uint64_t{1} << (i % 64);
         const std::size_t at = i / 64;
         for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-            // Input word w holds rows 64w .. 64w+63 (two per input, in bit
-            // order); output word w - InputWords() the outputs' rows.
-            const std::size_t first = w < shape_.InputWords()
-                                          ? std::size_t{w} * 64
-                                          : 2 * std::size_t{shape_.NumInputs()} +
-                                                std::size_t{w - shape_.InputWords()} * 64;
+            const std::size_t first = FirstRow(w);
             for (std::uint64_t b = cube[w]; b != 0; b &= b - 1) {
                 const auto row = first + static_cast<std::size_t>(std::countr_zero(b));
                 rows_[row * rowWords_ + at] |= bit;
@@ -748,13 +743,41 @@ MeetIndex::MeetIndex(const Cover& cover)
     }
 }
 
-void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
+std::size_t MeetIndex::FirstRow(std::uint32_t w) const
 {
-    out.clear();
+    // Input word w holds rows 64w .. 64w+63 (two per input, in bit order);
+    // output word w - InputWords() the outputs' rows.
+    return w < shape_.InputWords()
+               ? std::size_t{w} * 64
+               : 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64;
+}
+
+void MeetIndex::SelectAll() const
+{
     scratch_.assign(rowWords_, ~std::uint64_t{0});
     if (size_ % 64 != 0) {
         scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
     }
+}
+
+void MeetIndex::OrOutputRows(CubeView c, std::vector<std::uint64_t>& into) const
+{
+    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
+            const std::uint64_t* bits =
+                rows_.data() +
+                (FirstRow(w) + static_cast<std::size_t>(std::countr_zero(b))) * rowWords_;
+            for (std::size_t k = 0; k < rowWords_; ++k) {
+                into[k] |= bits[k];
+            }
+        }
+    }
+}
+
+void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
+{
+    out.clear();
+    SelectAll();
     // The rows of the values c allows of each input that is not free.
     for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
         const std::uint64_t x = c[w];
@@ -773,17 +796,7 @@ void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
     }
     // The union of c's outputs' rows.
     served_.assign(rowWords_, 0);
-    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
-            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
-                                    std::size_t{w - shape_.InputWords()} * 64 +
-                                    static_cast<std::size_t>(std::countr_zero(b));
-            const std::uint64_t* bits = rows_.data() + row * rowWords_;
-            for (std::size_t k = 0; k < rowWords_; ++k) {
-                served_[k] |= bits[k];
-            }
-        }
-    }
+    OrOutputRows(c, served_);
     for (std::size_t k = 0; k < rowWords_; ++k) {
         for (std::uint64_t b = scratch_[k] & served_[k]; b != 0; b &= b - 1) {
             out.push_back(k * 64 + static_cast<std::size_t>(std::countr_zero(b)));
@@ -794,15 +807,9 @@ void MeetIndex::Candidates(CubeView c, std::vector<std::size_t>& out) const
 void MeetIndex::Inside(CubeView c, std::vector<std::size_t>& out) const
 {
     out.clear();
-    scratch_.assign(rowWords_, ~std::uint64_t{0});
-    if (size_ % 64 != 0) {
-        scratch_.back() = (std::uint64_t{1} << (size_ % 64)) - 1;
-    }
+    SelectAll();
     for (std::uint32_t w = 0; w < shape_.Words(); ++w) {
-        const std::size_t first =
-            w < shape_.InputWords()
-                ? std::size_t{w} * 64
-                : 2 * std::size_t{shape_.NumInputs()} + std::size_t{w - shape_.InputWords()} * 64;
+        const std::size_t first = FirstRow(w);
         for (std::uint64_t b = shape_.FullWord(w) & ~c[w]; b != 0; b &= b - 1) {
             const std::uint64_t* bits =
                 rows_.data() + (first + static_cast<std::size_t>(std::countr_zero(b))) * rowWords_;
@@ -850,17 +857,7 @@ void MeetIndex::Near(CubeView c, std::vector<std::size_t>& out) const
         }
     }
     std::fill(served_.begin(), served_.end(), 0);
-    for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-        for (std::uint64_t b = c[w]; b != 0; b &= b - 1) {
-            const std::size_t row = 2 * std::size_t{shape_.NumInputs()} +
-                                    std::size_t{w - shape_.InputWords()} * 64 +
-                                    static_cast<std::size_t>(std::countr_zero(b));
-            const std::uint64_t* bits = rows_.data() + row * rowWords_;
-            for (std::size_t k = 0; k < rowWords_; ++k) {
-                served_[k] |= bits[k];
-            }
-        }
-    }
+    OrOutputRows(c, served_);
     apart(served_, false);
     for (std::size_t k = 0; k < rowWords_; ++k) {
         std::uint64_t near = ~twice_[k];

@@ -77,6 +77,13 @@ public:
     }
 
 private:
+    // The row of bit 0 of cube word w.
+    std::size_t FirstRow(std::uint32_t w) const;
+    // scratch_ = every cube of the index.
+    void SelectAll() const;
+    // ORs the rows of c's outputs into `into` (rowWords_ words).
+    void OrOutputRows(CubeView c, std::vector<std::uint64_t>& into) const;
+
     CubeShape shape_;
     std::size_t size_ = 0;
     std::size_t rowWords_ = 0;
