@@ -11,12 +11,14 @@
 #include <string>
 
 #include "cover/deadline.h"
+#include "cube/care_regions.h"
 #include "cube/minimize.h"
 #include "cube/plarows.h"
 #include "cube/primes.h"
 #include "cube/urp.h"
 #include "run/exact_pla.h"
 #include "run/improve_pla.h"
+#include "run/per_output_cover.h"
 #include "run/start_bound.h"
 
 namespace qmsop {
@@ -145,12 +147,72 @@ TEST(ImprovePla, ListingUnitsEndTheListingAndThePhaseKeepsItsStart)
         ImproveOptions options;
         options.timeLimitSeconds = 0;
         options.startBound = false;
+        options.startAsOn = false;  // the units above are ON's listing's
         options.listingUnits = 1;
         const ImproveResult result = ImproveCover(covers.on, covers.dc, start, options);
         EXPECT_EQ(result.primes, 0U);
         EXPECT_TRUE(SameCubes(result.cover, start));
     }
     EXPECT_GT(limited, 0);
+}
+
+// True when every column of `a` holds some column of `b` (a set of primes
+// meeting every column of `b` then meets every column of `a`).
+bool EachHoldsOneOf(const CareColumns& a, const CareColumns& b)
+{
+    return std::all_of(a.rows.begin(), a.rows.end(), [&](const std::vector<std::uint32_t>& column) {
+        return std::any_of(b.rows.begin(), b.rows.end(), [&](const std::vector<std::uint32_t>& other) {
+            return std::includes(column.begin(), column.end(), other.begin(), other.end());
+        });
+    });
+}
+
+// The start standing for ON (ImproveOptions::startAsOn): the same primes,
+// columns that ask the same of a cover, and a phase whose cover checks and
+// is never worse than its start, with or without it.
+TEST(ImprovePla, StartForOnListsTheSamePrimesAndColumns)
+{
+    std::mt19937 rng(31);
+    int halved = 0;
+    for (int round = 0; round < 80; ++round) {
+        const std::uint32_t n = 3 + static_cast<std::uint32_t>(round % 5);
+        const std::uint32_t m = 1 + static_cast<std::uint32_t>(rng() % 4);
+        std::string text;
+        const PlaCovers covers = RandomCovers(rng, n, m, text);
+        SCOPED_TRACE(text);
+        const Cover start = Minimize(covers.on, covers.dc).value();
+        Cover care = covers.on;
+        care.Append(covers.dc);
+        Cover startCare = start;
+        startCare.Append(covers.dc);
+        Deadline unlimited;
+        const std::optional<Cover> primes = MultiOutputPrimes(care, 100000, unlimited);
+        const std::optional<Cover> startPrimes = MultiOutputPrimes(startCare, 100000, unlimited);
+        ASSERT_TRUE(primes && startPrimes);
+        EXPECT_TRUE(SameCubes(*primes, *startPrimes));
+        const std::optional<CareColumns> columns =
+            CareRegionColumns(*primes, covers.on, covers.dc, 100000, unlimited);
+        const std::optional<CareColumns> startColumns =
+            CareRegionColumns(*primes, start, covers.dc, 100000, unlimited);
+        ASSERT_TRUE(columns && startColumns);
+        EXPECT_TRUE(EachHoldsOneOf(*columns, *startColumns));
+        EXPECT_TRUE(EachHoldsOneOf(*startColumns, *columns));
+
+        const auto cost = [](const Cover& c) { return std::pair(c.Size(), LiteralsOf(c)); };
+        halved += kStartAsOnShare * start.Size() <= covers.on.Size() ? 1 : 0;
+        ImproveOptions options;
+        options.timeLimitSeconds = 0;
+        for (const bool startAsOn : {true, false}) {
+            options.startAsOn = startAsOn;
+            const ImproveResult result = ImproveCover(covers.on, covers.dc, start, options);
+            EXPECT_TRUE(IsCoverWithin(result.cover, covers.on, covers.dc));
+            EXPECT_LE(cost(result.cover), cost(start));
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(halved, 0);  // the start stood for ON in some rounds
 }
 
 // Hand-worked covers of two inputs, the bound taken from the ON-set's own

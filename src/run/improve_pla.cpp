@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "cube/minimize.h"
 #include "cube/urp.h"
 #include "run/exact_pla.h"
 #include "run/per_output_cover.h"
@@ -36,7 +37,12 @@ ImproveResult ImproveCover(const Cover& on, const Cover& dc, Cover start,
     exact.listingUnits = options.listingUnits;
     exact.search.linearProgram = options.linearProgram;
     exact.pointsBound = false;  // only a smaller cover is taken
-    ExactPlaResult found = ExactMultiOutputCover(on, dc, start, exact);
+    // The start's cubes hold the same care points in fewer regions; a start
+    // that fails its check (an empty cover where the heuristic failed) leaves ON.
+    const bool startAsOn = options.startAsOn &&
+                           kStartAsOnShare * start.Size() <= on.Size() &&
+                           IsCoverWithin(start, on, dc);
+    ExactPlaResult found = ExactMultiOutputCover(startAsOn ? start : on, dc, start, exact);
     result.primes = found.primes;
     const auto cost = [](const Cover& c) { return std::pair(c.Size(), LiteralsOf(c)); };
     if (found.cover.Shape() == start.Shape() && cost(found.cover) < cost(start)) {

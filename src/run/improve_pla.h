@@ -10,6 +10,14 @@
 //                                          the subgradient bound)
 //                         └─ fewer (products, literals)? ──> improved cover
 //
+// Where the start has at most half of ON's cubes (startAsOn), it stands for
+// ON in the listing and the columns: it holds the same care points (ON ⊆
+// start ⊆ ON ∪ DC, so start ∪ DC = ON ∪ DC and start outside DC = ON outside
+// DC), so the primes are the same and the columns the same set, found in
+// fewer regions (seq: 337 cubes, not 1,459; its columns in 0.22 s, not
+// 0.48 s). Elsewhere it saves little and the columns' other order only
+// moves the search.
+//
 // Cost: the OFF-set (at most kImproveOffCubesPerCube per cube of ON, DC and
 // the start) and the bound's work units; then the exact cover's primes (at
 // most kImproveMaxPrimes), columns (at most kImproveMaxColumns) and
@@ -37,6 +45,9 @@ inline constexpr std::size_t kImproveMaxColumns = 200000;
 // ends within kImproveMaxPrimes (seq); the listings that pass them spend up
 // to 2.3·10^9 before they do (misex3c), and gain nothing.
 inline constexpr std::uint64_t kImproveListingUnits = 600'000'000;
+// startAsOn: the start stands for ON when it has at most 1 / kStartAsOnShare
+// of ON's cubes.
+inline constexpr std::size_t kStartAsOnShare = 2;
 // The OFF-set of the start's bound, in cubes per cube of ON, DC and the start.
 inline constexpr std::size_t kImproveOffCubesPerCube = 4;
 
@@ -56,6 +67,12 @@ struct ImproveOptions {
     // more at a few times the CPU (misex3: 631 products in 5.6 s, against 634
     // in 1.3 s) and reads the clock (its solves end at the time limit).
     bool linearProgram = false;
+    // The listing and the columns read `start`, not `on`, when it has at most
+    // 1 / kStartAsOnShare of ON's cubes and checks as a cover of ON within ON ∪ DC:
+    // the same primes and columns, found sooner, the columns in another
+    // order, so the search's path differs (on the benchmark PLAs misex3 631
+    // products, not 634; cps 52 fewer literals, spla 9 more, at equal products).
+    bool startAsOn = true;
 };
 
 struct ImproveResult {
