@@ -161,9 +161,10 @@ TEST(ImprovePla, ListingUnitsEndTheListingAndThePhaseKeepsItsStart)
 bool EachHoldsOneOf(const CareColumns& a, const CareColumns& b)
 {
     return std::all_of(a.rows.begin(), a.rows.end(), [&](const std::vector<std::uint32_t>& column) {
-        return std::any_of(b.rows.begin(), b.rows.end(), [&](const std::vector<std::uint32_t>& other) {
-            return std::includes(column.begin(), column.end(), other.begin(), other.end());
-        });
+        return std::any_of(
+            b.rows.begin(), b.rows.end(), [&](const std::vector<std::uint32_t>& other) {
+                return std::includes(column.begin(), column.end(), other.begin(), other.end());
+            });
     });
 }
 

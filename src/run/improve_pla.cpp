@@ -39,8 +39,7 @@ ImproveResult ImproveCover(const Cover& on, const Cover& dc, Cover start,
     exact.pointsBound = false;  // only a smaller cover is taken
     // The start's cubes hold the same care points in fewer regions; a start
     // that fails its check (an empty cover where the heuristic failed) leaves ON.
-    const bool startAsOn = options.startAsOn &&
-                           kStartAsOnShare * start.Size() <= on.Size() &&
+    const bool startAsOn = options.startAsOn && kStartAsOnShare * start.Size() <= on.Size() &&
                            IsCoverWithin(start, on, dc);
     ExactPlaResult found = ExactMultiOutputCover(startAsOn ? start : on, dc, start, exact);
     result.primes = found.primes;
