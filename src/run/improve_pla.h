@@ -13,15 +13,16 @@
 // Where the start has at most half of ON's cubes (startAsOn), it stands for
 // ON in the listing and the columns: it holds the same care points (ON ⊆
 // start ⊆ ON ∪ DC, so start ∪ DC = ON ∪ DC and start outside DC = ON outside
-// DC), so the primes are the same and the columns the same set, found in
-// fewer regions (seq: 337 cubes, not 1,459; its columns in 0.22 s, not
-// 0.48 s). Elsewhere it saves little and the columns' other order only
-// moves the search.
+// DC), so the primes are the same and the columns ask the same of a cover,
+// found in fewer regions (seq: 337 cubes, not 1,459; its columns in 0.22 s,
+// not 0.48 s). Elsewhere it saves little, and the columns' other order
+// moves the search's path.
 //
 // Cost: the OFF-set (at most kImproveOffCubesPerCube per cube of ON, DC and
-// the start) and the bound's work units; then the exact cover's primes (at
-// most kImproveMaxPrimes), columns (at most kImproveMaxColumns) and
-// kImproveWorkLimit search nodes, each step also bounded by the time limit
+// the start) and the bound's work units; the start's check where it stands
+// for ON (IsCoverWithin: tautologies, cube/urp.h); then the exact cover's
+// primes (at most kImproveMaxPrimes), columns (at most kImproveMaxColumns)
+// and kImproveWorkLimit search nodes, each step also bounded by the time limit
 // and the stop flag. Invariants: the result is never worse than `start` in
 // (products, literals); it covers ON within ON ∪ DC when `start` does; under
 // the work budgets alone (the time limit not reached) the result is the same
