@@ -111,7 +111,9 @@ public:
           covered(covered),
           maxColumns(maxColumns),
           deadline(deadline),
-          visited(primes.Shape().Words())
+          visited(primes.Shape().Words()),
+          filed(primes.Size()),
+          marked(primes.Size(), 0)
     {
     }
 
@@ -160,6 +162,10 @@ public:
             }
         }
         const Range meeting{inside.end, lists.size()};
+        if (Dominated(meeting, region, allContain)) {
+            lists.resize(mark);
+            return true;
+        }
         const std::optional<std::uint32_t> input = BinateInput(region, meeting, inside);
         if (input && allContain && CoversCube(Within(inside), region)) {
             lists.resize(mark);
@@ -175,6 +181,7 @@ public:
             lists.resize(mark);
             QMSOP_ASSERT(!containing.empty());
             if (seen.insert(containing).second) {
+                File(containing);
                 columns.rows.push_back(std::move(containing));
             }
             return columns.rows.size() <= maxColumns;
@@ -193,6 +200,49 @@ public:
     CareColumns columns;
 
 private:
+    // True when a column found already lies in the primes of `meeting`
+    // that contain `region` (all of them when `allContain`): every point
+    // of the region outside E ∪ DC is in each of those primes, so each
+    // column the region would give contains that one.
+    bool Dominated(Range meeting, const std::vector<std::uint64_t>& region, bool allContain)
+    {
+        containing.clear();
+        for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
+            if (allContain || Contains(primes[lists[k]], region)) {
+                containing.push_back(lists[k]);
+            }
+        }
+        for (const std::uint32_t p : containing) {
+            marked[p] = 1;
+        }
+        bool found = false;
+        for (std::size_t i = 0; i < containing.size() && !found; ++i) {
+            for (const std::uint32_t j : filed[containing[i]]) {
+                const std::vector<std::uint32_t>& column = columns.rows[j];
+                if (std::all_of(column.begin(), column.end(),
+                                [&](std::uint32_t q) { return marked[q] != 0; })) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        for (const std::uint32_t p : containing) {
+            marked[p] = 0;
+        }
+        return found;
+    }
+
+    // Files the column about to be added under its row with the fewest
+    // columns filed.
+    void File(const std::vector<std::uint32_t>& column)
+    {
+        const std::uint32_t row =
+            *std::min_element(column.begin(), column.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return std::pair(filed[a].size(), a) < std::pair(filed[b].size(), b);
+            });
+        filed[row].push_back(static_cast<std::uint32_t>(columns.rows.size()));
+    }
+
     // The cubes of E ∪ DC in `range`, as a cover.
     Cover Within(Range range) const
     {
@@ -258,6 +308,9 @@ private:
     CubeSet visited;                                                 // the regions split
     std::vector<std::uint32_t> zeros;                                // scratch of BinateInput
     std::vector<std::uint32_t> ones;
+    std::vector<std::vector<std::uint32_t>> filed;  // per prime: region columns filed under it
+    std::vector<std::uint8_t> marked;               // scratch of Dominated: per prime
+    std::vector<std::uint32_t> containing;          // scratch of Dominated
 };
 
 // True when the cubes of `all` in the bit set `near` cover the inputs of

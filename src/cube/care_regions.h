@@ -18,6 +18,11 @@
 // splits a tautology check, over the Rp primes and the E ∪ DC cubes that
 // meet r, handed down the recursion:
 //   - a cube of E ∪ DC contains r: r is covered, dropped;
+//   - a column found already lies in the Rp primes that contain r: each
+//     column of r contains those primes, so that column dominates them all,
+//     and r is dropped (the columns kept are the same; columns found are
+//     filed under one row each, and only those filed under a prime
+//     containing r are compared);
 //   - the cubes are unate within r: the point of r that binds against every
 //     binding cube is met only by the cubes that contain r, and every other
 //     point of r outside E ∪ DC by those too, so one column holds for r: the

@@ -108,6 +108,59 @@ Cover Sorted(const Cover& cover)
     return out;
 }
 
+// The covers that RemoveContainedAmong reduces by a plain pass: at most
+// one bit of a word per cube.
+constexpr std::size_t kPlainPass = 64;
+
+// Removes from `cover` every cube contained in another (the first of equal
+// cubes stays), keeping the order of the others: what
+// RemoveContainedByLiterals keeps, by a plain pass over the pairs where the
+// cover is small (most of the recursion's cofactors: a few cubes, where the
+// literal index costs more to build than it saves). O(k² W) for k <= 64.
+void RemoveContainedAmong(Cover& cover)
+{
+    const std::size_t size = cover.Size();
+    if (size < 2) {
+        return;
+    }
+    if (size > kPlainPass) {
+        RemoveContainedByLiterals(cover);
+        return;
+    }
+    std::uint64_t dropped = 0;
+    for (std::size_t c = 0; c < size; ++c) {
+        for (std::size_t d = 0; d < size; ++d) {
+            if (d != c && Contains(cover[d], cover[c]) &&
+                (d < c || !Contains(cover[c], cover[d]))) {
+                dropped |= std::uint64_t{1} << c;
+                break;
+            }
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t c = 0; c < size; ++c) {
+        if ((dropped >> c & 1u) == 0) {
+            if (kept != c) {
+                std::copy(cover[c].begin(), cover[c].end(), cover[kept].begin());
+            }
+            ++kept;
+        }
+    }
+    cover.Resize(kept);
+}
+
+// The same unless `deadline` expires first (then false, the cover as it
+// was); a small cover is reduced whole, as RemoveContainedByLiterals, which
+// looks at the deadline only every 1,024 cubes, does too.
+bool RemoveContainedAmong(Cover& cover, Deadline& deadline)
+{
+    if (cover.Size() <= kPlainPass) {
+        RemoveContainedAmong(cover);
+        return true;
+    }
+    return RemoveContainedByLiterals(cover, deadline);
+}
+
 // Spends on `deadline` the containment checks of reducing `cubes` cubes
 // (cubes² / 2 work units); true once its unit budget is spent.
 bool SpendReduction(Deadline& deadline, std::size_t cubes)
@@ -143,8 +196,8 @@ public:
         }
         Cover low = CofactorAt(cover, split.input, 1);
         Cover high = CofactorAt(cover, split.input, 2);
-        RemoveContainedByLiterals(low);
-        RemoveContainedByLiterals(high);
+        RemoveContainedAmong(low);
+        RemoveContainedAmong(high);
         std::optional<Cover> lowPrimes = Of(low);
         if (!lowPrimes) {
             return std::nullopt;
@@ -159,7 +212,7 @@ public:
         if (split.zeros == 0 || split.ones == 0) {
             Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
             Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
-            if (!RemoveContainedByLiterals(result, deadline)) {
+            if (!RemoveContainedAmong(result, deadline)) {
                 return std::nullopt;
             }
         } else if (!Merge(*lowPrimes, *highPrimes, split.input, result)) {
@@ -208,8 +261,8 @@ private:
                 SetOutput(shape, outside[outside.Size() - 1], split, true);
             }
         }
-        RemoveContainedByLiterals(inside);
-        RemoveContainedByLiterals(outside);
+        RemoveContainedAmong(inside);
+        RemoveContainedAmong(outside);
         std::optional<Cover> insidePrimes = Of(inside);
         if (!insidePrimes) {
             return std::nullopt;
@@ -248,8 +301,7 @@ private:
                 return std::nullopt;
             }
         }
-        if (SpendReduction(deadline, result.Size()) ||
-            !RemoveContainedByLiterals(result, deadline)) {
+        if (SpendReduction(deadline, result.Size()) || !RemoveContainedAmong(result, deadline)) {
             return std::nullopt;
         }
         if (result.Size() > maxPrimes) {
@@ -333,14 +385,14 @@ private:
                 }
                 ofP.Add(cube);
             }
-            RemoveContainedByLiterals(ofP);
+            RemoveContainedAmong(ofP);
             products.Append(ofP);
             if (deadline.Expired()) {
                 return false;
             }
             if (products.Size() > 4 * maxPrimes) {
                 if (SpendReduction(deadline, products.Size()) ||
-                    !RemoveContainedByLiterals(products, deadline)) {
+                    !RemoveContainedAmong(products, deadline)) {
                     return false;
                 }
                 if (products.Size() > maxPrimes) {
@@ -349,7 +401,7 @@ private:
             }
         }
         if (SpendReduction(deadline, products.Size()) ||
-            !RemoveContainedByLiterals(products, deadline)) {
+            !RemoveContainedAmong(products, deadline)) {
             return false;
         }
         for (std::size_t p = 0; p < low.Size(); ++p) {
