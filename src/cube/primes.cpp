@@ -177,7 +177,7 @@ public:
     // The primes of `cover` (no empty cube, none contained in another).
     std::optional<Cover> Of(const Cover& cover)
     {
-        if (deadline.Expired()) {
+        if (Expired()) {
             return std::nullopt;
         }
         if (cover.Size() <= 1) {
@@ -297,7 +297,7 @@ private:
                     result.Add(cube);
                 }
             }
-            if (result.Size() > 8 * maxPrimes || deadline.Expired()) {
+            if (result.Size() > 8 * maxPrimes || Expired()) {
                 return std::nullopt;
             }
         }
@@ -354,7 +354,7 @@ private:
                 }
             }
             lowInHigh[p] = inHigh ? 1 : 0;
-            if (deadline.Expired()) {
+            if (Expired()) {
                 return false;
             }
         }
@@ -387,7 +387,7 @@ private:
             }
             RemoveContainedAmong(ofP);
             products.Append(ofP);
-            if (deadline.Expired()) {
+            if (Expired()) {
                 return false;
             }
             if (products.Size() > 4 * maxPrimes) {
@@ -420,8 +420,18 @@ private:
         return true;
     }
 
+    // The deadline's Expired, looked at once in kCallsPerLook calls (the
+    // first included): a look reads the clock, and the recursion's nodes
+    // number tens of thousands.
+    bool Expired()
+    {
+        constexpr std::uint32_t kCallsPerLook = 64;
+        return calls++ % kCallsPerLook == 0 && deadline.Expired();
+    }
+
     std::size_t maxPrimes;
     Deadline& deadline;
+    std::uint32_t calls = 0;
 };
 
 }  // namespace
