@@ -112,6 +112,22 @@ Cover Sorted(const Cover& cover)
 // one bit of a word per cube.
 constexpr std::size_t kPlainPass = 64;
 
+// Drops the cubes of `cover` (at most kPlainPass) whose bits `dropped` sets,
+// keeping the order of the others.
+void Drop(Cover& cover, std::uint64_t dropped)
+{
+    std::size_t kept = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        if ((dropped >> c & 1u) == 0) {
+            if (kept != c) {
+                std::copy(cover[c].begin(), cover[c].end(), cover[kept].begin());
+            }
+            ++kept;
+        }
+    }
+    cover.Resize(kept);
+}
+
 // Removes from `cover` every cube contained in another (the first of equal
 // cubes stays), keeping the order of the others: what
 // RemoveContainedByLiterals keeps, by a plain pass over the pairs where the
@@ -137,16 +153,45 @@ void RemoveContainedAmong(Cover& cover)
             }
         }
     }
-    std::size_t kept = 0;
-    for (std::size_t c = 0; c < size; ++c) {
-        if ((dropped >> c & 1u) == 0) {
-            if (kept != c) {
-                std::copy(cover[c].begin(), cover[c].end(), cover[kept].begin());
-            }
-            ++kept;
+    Drop(cover, dropped);
+}
+
+// The cofactor of `cover`, where no cube contains another, at `value` of
+// `input`: CofactorAt reduced as RemoveContainedAmong reduces it. Only a
+// cube free in the input can be dropped, and only by one that asked for the
+// value (now raised): two cubes free in it, or two that asked for it,
+// compare as before, and a raised cube inside one free in the input would
+// have been inside it before. So the plain pass compares those pairs alone.
+Cover ReducedCofactorAt(const Cover& cover, std::uint32_t input, unsigned value)
+{
+    Cover out = CofactorAt(cover, input, value);
+    if (out.Size() > kPlainPass) {
+        RemoveContainedByLiterals(out);
+        return out;
+    }
+    std::uint64_t asked = 0;  // the cubes of `out` that asked for the value
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        const unsigned part = InputPart(cover[c], input);
+        if ((part & value) != 0) {
+            asked |= static_cast<std::uint64_t>(part != 3) << k;
+            ++k;
         }
     }
-    cover.Resize(kept);
+    std::uint64_t dropped = 0;
+    for (std::size_t b = 0; b < out.Size(); ++b) {
+        if ((asked >> b & 1u) != 0) {
+            continue;
+        }
+        for (std::uint64_t left = asked; left != 0; left &= left - 1) {
+            if (Contains(out[static_cast<std::size_t>(std::countr_zero(left))], out[b])) {
+                dropped |= std::uint64_t{1} << b;
+                break;
+            }
+        }
+    }
+    Drop(out, dropped);
+    return out;
 }
 
 // The same unless `deadline` expires first (then false, the cover as it
@@ -194,10 +239,8 @@ public:
             }
             return SplitOutputs(cover);
         }
-        Cover low = CofactorAt(cover, split.input, 1);
-        Cover high = CofactorAt(cover, split.input, 2);
-        RemoveContainedAmong(low);
-        RemoveContainedAmong(high);
+        Cover low = ReducedCofactorAt(cover, split.input, 1);
+        Cover high = ReducedCofactorAt(cover, split.input, 2);
         std::optional<Cover> lowPrimes = Of(low);
         if (!lowPrimes) {
             return std::nullopt;
