@@ -88,17 +88,12 @@ public:
             return true;
         }
         if (!input || allContain) {
-            std::vector<std::uint32_t> containing;
-            for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
-                if (allContain || Contains(primes[lists[k]], region)) {
-                    containing.push_back(lists[k]);
-                }
-            }
+            // The primes containing the region, as Dominated listed them:
+            // a new column, since no column found lies in it.
             lists.resize(mark);
             QMSOP_ASSERT(!containing.empty());
-            // A column found already would lie in this one: Dominated.
             File(containing);
-            columns.rows.push_back(std::move(containing));
+            columns.rows.push_back(containing);
             return columns.rows.size() <= maxColumns;
         }
         for (const unsigned part : {1u, 2u}) {
@@ -224,7 +219,7 @@ private:
     std::vector<std::uint32_t> ones;
     std::vector<std::vector<std::uint32_t>> filed;  // per prime: region columns filed under it
     std::vector<std::uint8_t> marked;               // scratch of Dominated: per prime
-    std::vector<std::uint32_t> containing;          // scratch of Dominated
+    std::vector<std::uint32_t> containing;          // Dominated: the primes containing the region
 };
 
 // True when the cubes of `all` in the bit set `near` cover the inputs of
