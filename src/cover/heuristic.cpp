@@ -199,6 +199,25 @@ std::optional<std::vector<std::uint32_t>> LagrangianGreedy(const StageCost& cost
     return Irredundant(cost, cover.Rows(), node.uncovered, Ties::kLowerRowFirst);
 }
 
+namespace {
+
+// The active rows of column c when they are fewer than `limit`; else some
+// count >= `limit`. Through the column's row list: O(its rows), where a
+// count of its bits would take every row word.
+std::uint32_t ActiveRowsBelow(const Matrix& m, const Node& node, std::uint32_t c,
+                              std::uint32_t limit)
+{
+    std::uint32_t count = 0;
+    for (const std::uint32_t r : m.columnRows[c]) {
+        if (Test(node.active.data(), r) && ++count >= limit) {
+            break;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint32_t>> Dive(const StageCost& cost, Node node,
                                                const std::vector<double>& weight,
                                                Deadline& deadline)
@@ -214,7 +233,7 @@ std::optional<std::vector<std::uint32_t>> Dive(const StageCost& cost, Node node,
         std::uint32_t column = 0;
         std::uint32_t fewest = std::numeric_limits<std::uint32_t>::max();
         ForEachBit(node.uncovered.data(), m.columnWords, [&](std::uint32_t c) {
-            const std::uint32_t count = CountAnd(m.ColumnBits(c), node.active.data(), m.rowWords);
+            const std::uint32_t count = ActiveRowsBelow(m, node, c, fewest);
             if (count < fewest) {
                 fewest = count;
                 column = c;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
-#include <unordered_set>
 #include <utility>
 
 #include "base/check.h"
@@ -14,94 +13,16 @@ namespace qmsop {
 
 namespace {
 
-// A hash of a cube or a column (a list of words): the lists are keys of
-// hash sets, so the order of the columns never depends on it.
-struct WordsHash {
-    template <typename Word>
-    std::size_t operator()(const std::vector<Word>& words) const
-    {
-        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ words.size();
-        for (const Word word : words) {
-            hash = (hash ^ static_cast<std::uint64_t>(word)) * 0xBF58476D1CE4E5B9ULL;
-            hash ^= hash >> 29;
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
-
 // A run of indices in RegionSplitter's list stack: [begin, end).
 struct Range {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
 
-// A set of cubes of one shape, none all-zero: open addressing with linear
-// probing in one vector of words, so a look-up touches one place of memory
-// (the regions split number hundreds of thousands). Insert O(W) expected.
-class CubeSet {
-public:
-    explicit CubeSet(std::size_t words) : words(words), slots(words * 1024, 0) {}
-
-    // Adds `cube`; true when it was not in the set.
-    bool Insert(CubeView cube)
-    {
-        if (2 * (size + 1) > Capacity()) {
-            Grow();
-        }
-        if (!Place(cube, slots)) {
-            return false;
-        }
-        ++size;
-        return true;
-    }
-    std::size_t Size() const { return size; }
-
-private:
-    std::size_t Capacity() const { return slots.size() / words; }
-
-    // Puts `cube` into `table` unless it is there; true when put.
-    bool Place(CubeView cube, std::vector<std::uint64_t>& table) const
-    {
-        const std::size_t mask = table.size() / words - 1;
-        std::size_t slot = static_cast<std::size_t>(Hash(cube)) & mask;
-        for (;; slot = (slot + 1) & mask) {
-            std::uint64_t* at = table.data() + slot * words;
-            if (std::all_of(at, at + words, [](std::uint64_t w) { return w == 0; })) {
-                std::copy(cube.begin(), cube.end(), at);
-                return true;
-            }
-            if (std::equal(cube.begin(), cube.end(), at)) {
-                return false;
-            }
-        }
-    }
-
-    void Grow()
-    {
-        std::vector<std::uint64_t> table(2 * slots.size(), 0);
-        for (std::size_t slot = 0; slot < Capacity(); ++slot) {
-            const CubeView cube(slots.data() + slot * words, words);
-            if (!std::all_of(cube.begin(), cube.end(), [](std::uint64_t w) { return w == 0; })) {
-                Place(cube, table);
-            }
-        }
-        slots = std::move(table);
-    }
-
-    static std::uint64_t Hash(CubeView cube)
-    {
-        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-        for (const std::uint64_t word : cube) {
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
-            hash ^= hash >> 31;
-        }
-        return hash * 0x94D049BB133111EBULL;
-    }
-
-    std::size_t words;
-    std::vector<std::uint64_t> slots;  // Capacity() cubes, a power of 2; zero: free
-    std::size_t size = 0;
-};
+// The regions that CareRegionColumns splits at most, per column allowed.
+constexpr std::uint64_t kRegionsPerColumn = 4;
+// The regions split between two looks at the deadline (a look reads the clock).
+constexpr std::uint64_t kRegionsPerLook = 64;
 
 class RegionSplitter {
 public:
@@ -111,7 +32,8 @@ public:
           covered(covered),
           maxColumns(maxColumns),
           deadline(deadline),
-          visited(primes.Shape().Words())
+          filed(primes.Size()),
+          marked(primes.Size(), 0)
     {
     }
 
@@ -129,13 +51,9 @@ public:
     // leaves as it found it); false once over the budget.
     bool Split(std::vector<std::uint64_t>& region, Range candidates, Range around)
     {
-        if (deadline.Expired()) {
-            return false;
-        }
-        if (!visited.Insert(region)) {
-            return true;  // split already, from an earlier ON cube
-        }
-        if (visited.Size() > 2 * maxColumns) {
+        ++regions;
+        if ((regions % kRegionsPerLook == 1 && deadline.Expired()) ||
+            regions > kRegionsPerColumn * maxColumns) {
             return false;
         }
         const CubeShape& shape = primes.Shape();
@@ -160,23 +78,22 @@ public:
             }
         }
         const Range meeting{inside.end, lists.size()};
+        if (Dominated(meeting, region, allContain)) {
+            lists.resize(mark);
+            return true;
+        }
         const std::optional<std::uint32_t> input = BinateInput(region, meeting, inside);
         if (input && allContain && CoversCube(Within(inside), region)) {
             lists.resize(mark);
             return true;
         }
         if (!input || allContain) {
-            std::vector<std::uint32_t> containing;
-            for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
-                if (allContain || Contains(primes[lists[k]], region)) {
-                    containing.push_back(lists[k]);
-                }
-            }
+            // The primes containing the region, as Dominated listed them:
+            // a new column, since no column found lies in it.
             lists.resize(mark);
             QMSOP_ASSERT(!containing.empty());
-            if (seen.insert(containing).second) {
-                columns.rows.push_back(std::move(containing));
-            }
+            File(containing);
+            columns.rows.push_back(containing);
             return columns.rows.size() <= maxColumns;
         }
         for (const unsigned part : {1u, 2u}) {
@@ -193,6 +110,49 @@ public:
     CareColumns columns;
 
 private:
+    // True when a column found already lies in the primes of `meeting`
+    // that contain `region` (all of them when `allContain`): every point
+    // of the region outside E ∪ DC is in each of those primes, so each
+    // column the region would give contains that one.
+    bool Dominated(Range meeting, const std::vector<std::uint64_t>& region, bool allContain)
+    {
+        containing.clear();
+        for (std::size_t k = meeting.begin; k < meeting.end; ++k) {
+            if (allContain || Contains(primes[lists[k]], region)) {
+                containing.push_back(lists[k]);
+            }
+        }
+        for (const std::uint32_t p : containing) {
+            marked[p] = 1;
+        }
+        bool found = false;
+        for (std::size_t i = 0; i < containing.size() && !found; ++i) {
+            for (const std::uint32_t j : filed[containing[i]]) {
+                const std::vector<std::uint32_t>& column = columns.rows[j];
+                if (std::all_of(column.begin(), column.end(),
+                                [&](std::uint32_t q) { return marked[q] != 0; })) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        for (const std::uint32_t p : containing) {
+            marked[p] = 0;
+        }
+        return found;
+    }
+
+    // Files the column about to be added under its row with the fewest
+    // columns filed.
+    void File(const std::vector<std::uint32_t>& column)
+    {
+        const std::uint32_t row =
+            *std::min_element(column.begin(), column.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return std::pair(filed[a].size(), a) < std::pair(filed[b].size(), b);
+            });
+        filed[row].push_back(static_cast<std::uint32_t>(columns.rows.size()));
+    }
+
     // The cubes of E ∪ DC in `range`, as a cover.
     Cover Within(Range range) const
     {
@@ -254,10 +214,12 @@ private:
     std::size_t maxColumns;
     Deadline& deadline;
     std::vector<std::uint32_t> lists;  // the stack of the splits' index lists
-    std::unordered_set<std::vector<std::uint32_t>, WordsHash> seen;  // the region columns
-    CubeSet visited;                                                 // the regions split
-    std::vector<std::uint32_t> zeros;                                // scratch of BinateInput
+    std::uint64_t regions = 0;         // the regions split
+    std::vector<std::uint32_t> zeros;  // scratch of BinateInput
     std::vector<std::uint32_t> ones;
+    std::vector<std::vector<std::uint32_t>> filed;  // per prime: region columns filed under it
+    std::vector<std::uint8_t> marked;               // scratch of Dominated: per prime
+    std::vector<std::uint32_t> containing;          // Dominated: the primes containing the region
 };
 
 // True when the cubes of `all` in the bit set `near` cover the inputs of

@@ -18,6 +18,13 @@
 // splits a tautology check, over the Rp primes and the E ∪ DC cubes that
 // meet r, handed down the recursion:
 //   - a cube of E ∪ DC contains r: r is covered, dropped;
+//   - a column found already lies in the Rp primes that contain r: each
+//     column of r contains those primes, so that column dominates them all,
+//     and r is dropped (the columns kept are the same; columns found are
+//     filed under one row each, and only those filed under a prime
+//     containing r are compared). So no column is found twice, and a region
+//     met again (ON cubes overlap) gives nothing new: its tree is the same
+//     and each of its leaves is dropped here;
 //   - the cubes are unate within r: the point of r that binds against every
 //     binding cube is met only by the cubes that contain r, and every other
 //     point of r outside E ∪ DC by those too, so one column holds for r: the
@@ -25,10 +32,9 @@
 //   - every Rp prime meeting r contains r: that column, unless E ∪ DC
 //     covers r (one tautology, urp.h);
 //   - else r is split on the most binate input.
-// A region met again (ON cubes overlap) is not split again (a hash set of
-// the regions, open addressing); repeated columns and columns that contain
-// another are dropped (each column compared with the kept ones filed under
-// one of its rows; O(columns · kept · size) at worst). Cost: a
+// Columns that contain another are dropped at the end (each column
+// compared with the kept ones filed under one of its rows; O(columns · kept
+// · size) at worst). Cost: a
 // leaf is at worst one minterm, so 2^n leaves per ON cube and output at
 // worst; each node O((|Rp| + |E ∪ DC|) · W). // Invariants: a set of
 // primes covers ON within DC exactly when it meets every column; columns
@@ -51,8 +57,8 @@ struct CareColumns {
 };
 
 // The columns of covering ON outside DC by `primes`, the primes of ON ∪ DC;
-// nullopt once there are more than `maxColumns` (or 2 · maxColumns regions)
-// or `deadline` expires.
+// nullopt once there are more than `maxColumns` (or 4 · maxColumns regions
+// split) or `deadline` expires (looked at every 64 regions).
 std::optional<CareColumns> CareRegionColumns(const Cover& primes, const Cover& on, const Cover& dc,
                                              std::size_t maxColumns, Deadline& deadline);
 

@@ -108,6 +108,104 @@ Cover Sorted(const Cover& cover)
     return out;
 }
 
+// The covers that RemoveContainedAmong reduces by a plain pass: at most
+// one bit of a word per cube.
+constexpr std::size_t kPlainPass = 64;
+
+// Drops the cubes of `cover` (at most kPlainPass) whose bits `dropped` sets,
+// keeping the order of the others.
+void Drop(Cover& cover, std::uint64_t dropped)
+{
+    std::size_t kept = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        if ((dropped >> c & 1u) == 0) {
+            if (kept != c) {
+                std::copy(cover[c].begin(), cover[c].end(), cover[kept].begin());
+            }
+            ++kept;
+        }
+    }
+    cover.Resize(kept);
+}
+
+// Removes from `cover` every cube contained in another (the first of equal
+// cubes stays), keeping the order of the others: what
+// RemoveContainedByLiterals keeps, by a plain pass over the pairs where the
+// cover is small (most of the recursion's cofactors: a few cubes, where the
+// literal index costs more to build than it saves). O(k² W) for k <= 64.
+void RemoveContainedAmong(Cover& cover)
+{
+    const std::size_t size = cover.Size();
+    if (size < 2) {
+        return;
+    }
+    if (size > kPlainPass) {
+        RemoveContainedByLiterals(cover);
+        return;
+    }
+    std::uint64_t dropped = 0;
+    for (std::size_t c = 0; c < size; ++c) {
+        for (std::size_t d = 0; d < size; ++d) {
+            if (d != c && Contains(cover[d], cover[c]) &&
+                (d < c || !Contains(cover[c], cover[d]))) {
+                dropped |= std::uint64_t{1} << c;
+                break;
+            }
+        }
+    }
+    Drop(cover, dropped);
+}
+
+// The cofactor of `cover`, where no cube contains another, at `value` of
+// `input`: CofactorAt reduced as RemoveContainedAmong reduces it. Only a
+// cube free in the input can be dropped, and only by one that asked for the
+// value (now raised): two cubes free in it, or two that asked for it,
+// compare as before, and a raised cube inside one free in the input would
+// have been inside it before. So the plain pass compares those pairs alone.
+Cover ReducedCofactorAt(const Cover& cover, std::uint32_t input, unsigned value)
+{
+    Cover out = CofactorAt(cover, input, value);
+    if (out.Size() > kPlainPass) {
+        RemoveContainedByLiterals(out);
+        return out;
+    }
+    std::uint64_t asked = 0;  // the cubes of `out` that asked for the value
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < cover.Size(); ++c) {
+        const unsigned part = InputPart(cover[c], input);
+        if ((part & value) != 0) {
+            asked |= static_cast<std::uint64_t>(part != 3) << k;
+            ++k;
+        }
+    }
+    std::uint64_t dropped = 0;
+    for (std::size_t b = 0; b < out.Size(); ++b) {
+        if ((asked >> b & 1u) != 0) {
+            continue;
+        }
+        for (std::uint64_t left = asked; left != 0; left &= left - 1) {
+            if (Contains(out[static_cast<std::size_t>(std::countr_zero(left))], out[b])) {
+                dropped |= std::uint64_t{1} << b;
+                break;
+            }
+        }
+    }
+    Drop(out, dropped);
+    return out;
+}
+
+// The same unless `deadline` expires first (then false, the cover as it
+// was); a small cover is reduced whole, as RemoveContainedByLiterals, which
+// looks at the deadline only every 1,024 cubes, does too.
+bool RemoveContainedAmong(Cover& cover, Deadline& deadline)
+{
+    if (cover.Size() <= kPlainPass) {
+        RemoveContainedAmong(cover);
+        return true;
+    }
+    return RemoveContainedByLiterals(cover, deadline);
+}
+
 // Spends on `deadline` the containment checks of reducing `cubes` cubes
 // (cubes² / 2 work units); true once its unit budget is spent.
 bool SpendReduction(Deadline& deadline, std::size_t cubes)
@@ -124,7 +222,7 @@ public:
     // The primes of `cover` (no empty cube, none contained in another).
     std::optional<Cover> Of(const Cover& cover)
     {
-        if (deadline.Expired()) {
+        if (Expired()) {
             return std::nullopt;
         }
         if (cover.Size() <= 1) {
@@ -141,10 +239,8 @@ public:
             }
             return SplitOutputs(cover);
         }
-        Cover low = CofactorAt(cover, split.input, 1);
-        Cover high = CofactorAt(cover, split.input, 2);
-        RemoveContainedByLiterals(low);
-        RemoveContainedByLiterals(high);
+        Cover low = ReducedCofactorAt(cover, split.input, 1);
+        Cover high = ReducedCofactorAt(cover, split.input, 2);
         std::optional<Cover> lowPrimes = Of(low);
         if (!lowPrimes) {
             return std::nullopt;
@@ -159,7 +255,7 @@ public:
         if (split.zeros == 0 || split.ones == 0) {
             Append(result, *lowPrimes, split.input, split.zeros == 0 ? 3 : 1);
             Append(result, *highPrimes, split.input, split.ones == 0 ? 3 : 2);
-            if (!RemoveContainedByLiterals(result, deadline)) {
+            if (!RemoveContainedAmong(result, deadline)) {
                 return std::nullopt;
             }
         } else if (!Merge(*lowPrimes, *highPrimes, split.input, result)) {
@@ -208,8 +304,8 @@ private:
                 SetOutput(shape, outside[outside.Size() - 1], split, true);
             }
         }
-        RemoveContainedByLiterals(inside);
-        RemoveContainedByLiterals(outside);
+        RemoveContainedAmong(inside);
+        RemoveContainedAmong(outside);
         std::optional<Cover> insidePrimes = Of(inside);
         if (!insidePrimes) {
             return std::nullopt;
@@ -244,12 +340,11 @@ private:
                     result.Add(cube);
                 }
             }
-            if (result.Size() > 8 * maxPrimes || deadline.Expired()) {
+            if (result.Size() > 8 * maxPrimes || Expired()) {
                 return std::nullopt;
             }
         }
-        if (SpendReduction(deadline, result.Size()) ||
-            !RemoveContainedByLiterals(result, deadline)) {
+        if (SpendReduction(deadline, result.Size()) || !RemoveContainedAmong(result, deadline)) {
             return std::nullopt;
         }
         if (result.Size() > maxPrimes) {
@@ -302,7 +397,7 @@ private:
                 }
             }
             lowInHigh[p] = inHigh ? 1 : 0;
-            if (deadline.Expired()) {
+            if (Expired()) {
                 return false;
             }
         }
@@ -333,14 +428,14 @@ private:
                 }
                 ofP.Add(cube);
             }
-            RemoveContainedByLiterals(ofP);
+            RemoveContainedAmong(ofP);
             products.Append(ofP);
-            if (deadline.Expired()) {
+            if (Expired()) {
                 return false;
             }
             if (products.Size() > 4 * maxPrimes) {
                 if (SpendReduction(deadline, products.Size()) ||
-                    !RemoveContainedByLiterals(products, deadline)) {
+                    !RemoveContainedAmong(products, deadline)) {
                     return false;
                 }
                 if (products.Size() > maxPrimes) {
@@ -349,7 +444,7 @@ private:
             }
         }
         if (SpendReduction(deadline, products.Size()) ||
-            !RemoveContainedByLiterals(products, deadline)) {
+            !RemoveContainedAmong(products, deadline)) {
             return false;
         }
         for (std::size_t p = 0; p < low.Size(); ++p) {
@@ -368,8 +463,18 @@ private:
         return true;
     }
 
+    // The deadline's Expired, looked at once in kCallsPerLook calls (the
+    // first included): a look reads the clock, and the recursion's nodes
+    // number tens of thousands.
+    bool Expired()
+    {
+        constexpr std::uint32_t kCallsPerLook = 64;
+        return calls++ % kCallsPerLook == 0 && deadline.Expired();
+    }
+
     std::size_t maxPrimes;
     Deadline& deadline;
+    std::uint32_t calls = 0;
 };
 
 }  // namespace

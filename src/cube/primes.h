@@ -22,7 +22,10 @@
 // unate in every input whose cubes serve the same outputs (its cubes, none
 // contained in another, are its primes). max()
 // drops contained cubes through an index on their literals (containment.h;
-// O(k^2 W) for k cubes at worst, far less in practice). Cost: exponential in the
+// O(k^2 W) for k cubes at worst, far less in practice), or, for at most 64
+// cubes, by a plain pass over the pairs; a cofactor compares only its cubes
+// free in the split input with those that asked for its value (no other
+// pair can hold one in the other). Cost: exponential in the
 // worst case (a function can have 3^n/n primes); the budget bounds it.
 // Invariants: the result holds every prime of F exactly once and nothing
 // else, sorted (the order of their words), so it is the same on every run.
@@ -39,7 +42,8 @@ namespace qmsop {
 // The multi-output primes of `cover`; nullopt once a partial result passes
 // `maxPrimes` cubes or `deadline` expires (its time, stop flag or work
 // units: the recursion counts no nodes, and spends k² / 2 units before each
-// containment reduction of k cubes in a merge).
+// containment reduction of k cubes in a merge; it looks at the clock and
+// the stop flag once in 64 calls).
 std::optional<Cover> MultiOutputPrimes(const Cover& cover, std::size_t maxPrimes,
                                        Deadline& deadline);
 

@@ -111,6 +111,7 @@ std::vector<std::uint32_t> StartRows(const Cover& primes, const Cover& start)
 
 // The chosen primes, each serving only the outputs that the others and DC
 // do not already cover within it (in order; a cube keeps its last output).
+// The cubes meeting each part are found through an index of the cover.
 Cover SparseCover(const Cover& primes, const Cover& dc, const std::vector<std::uint32_t>& chosen)
 {
     const CubeShape& shape = primes.Shape();
@@ -122,6 +123,8 @@ Cover SparseCover(const Cover& primes, const Cover& dc, const std::vector<std::u
     all.Append(dc);
     std::vector<bool> skip(all.Size(), false);
     std::vector<std::uint64_t> part(shape.Words());
+    // The cubes only lose outputs below, so the index stays a superset.
+    const MeetIndex index(all);
     for (std::size_t c = 0; c < size; ++c) {
         skip[c] = true;
         for (std::uint32_t o = 0; o < shape.NumOutputs(); ++o) {
@@ -133,7 +136,7 @@ Cover SparseCover(const Cover& primes, const Cover& dc, const std::vector<std::u
                 part[w] = 0;
             }
             SetOutput(shape, part, o, true);
-            if (CoversCube(all, part, skip)) {
+            if (CoversCube(all, part, skip, index)) {
                 SetOutput(shape, all[c], o, false);
             }
         }
