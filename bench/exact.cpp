@@ -8,8 +8,14 @@
 //
 // (on one line), then the certificate line.
 //
+// With --estimate PROBES, a last line tells how many nodes the products
+// stage would need to prove that no cover has fewer products than the one
+// found (Knuth's estimate from PROBES random paths, the best cover held):
+//
+//   estimate: nodes=5.6e+05 standard_error=3.1e+05 depth=12.0 probes=60 incumbent=255
+//
 // usage: qmsop_exact [--time-limit SECONDS] [--nodes N] [--bound lp|subgradient]
-//                    [--write-lp FILE] < function-line
+//                    [--write-lp FILE] [--estimate PROBES] < function-line
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -92,6 +98,7 @@ int main(int argc, char** argv)
 {
     qmsop::ExactCoverOptions options;
     std::string lpFile;
+    std::uint32_t probes = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--time-limit") {
@@ -100,12 +107,14 @@ int main(int argc, char** argv)
             lpFile = argv[i + 1];
         } else if (option == "--bound") {
             options.linearProgram = std::string_view(argv[i + 1]) == "lp";
+        } else if (option == "--estimate") {
+            probes = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         } else if (option == "--nodes") {
             options.nodeLimit = std::strtoull(argv[i + 1], nullptr, 10);
         } else {
             std::fputs(
-                "usage: qmsop_exact [--time-limit SECONDS] [--nodes N] [--bound lp|subgradient] < "
-                "line\n",
+                "usage: qmsop_exact [--time-limit SECONDS] [--nodes N] [--bound lp|subgradient] "
+                "[--write-lp FILE] [--estimate PROBES] < line\n",
                 stderr);
             return 2;
         }
@@ -140,5 +149,16 @@ int main(int argc, char** argv)
               << " core_columns=" << exact.coreColumns << " core_blocks=" << exact.coreBlocks
               << " valid=" << IsIrredundantCover(qmsop::CoverProblemOf(chart), exact.rows) << '\n'
               << qmsop::CertificateLine(exact) << '\n';
+    if (probes > 0) {
+        // The probes have no budget of their own: each ends at a pruned node.
+        qmsop::Deadline unlimited;
+        qmsop::SearchChoices choices;
+        choices.linearProgram = options.linearProgram;
+        const qmsop::TreeEstimate estimate = qmsop::EstimateProductTree(
+            qmsop::CoverProblemOf(chart), exact.rows, unlimited, choices, probes, 1);
+        std::cout << "estimate: nodes=" << estimate.nodes
+                  << " standard_error=" << estimate.standardError << " depth=" << estimate.depth
+                  << " probes=" << estimate.probes << " incumbent=" << exact.products << '\n';
+    }
     return 0;
 }

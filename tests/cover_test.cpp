@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cover/search.h"
 #include "io/function.h"
 #include "tabulation/mccluskey.h"
 #include "tabulation/quine.h"
@@ -265,6 +266,48 @@ TEST(ExactCover, BoundsWithCutsNeverExceedTheMinimum)
             CheckInvariants(chart, result, {}, minimum);
         }
     }
+}
+
+// Knuth's estimate against the tree it estimates: with a minimum cover held
+// as the incumbent, Run's nodes are the whole tree of the products stage
+// (nothing better is found to prune it sooner), and the mean of many seeded
+// probes comes close to it, over random charts with an LP gap.
+TEST(ExactCover, TreeEstimateComesCloseToTheTreeItEstimates)
+{
+    using namespace qmsop::cover;
+    std::mt19937 rng(2026);
+    double visited = 0;
+    double estimated = 0;
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        SCOPED_TRACE("chart " + std::to_string(i));
+        const CoverProblem chart = RandomChart(rng, 40 + i % 11, 50 + i % 13, 1);
+        Deadline unlimited;
+        const ExactCoverResult minimum = qmsop::SolveExactCover(chart, {}, unlimited, true);
+        ASSERT_TRUE(minimum.productsProven);
+        const Matrix m(chart);
+        std::vector<Word> coverable(m.columnWords, 0);
+        for (std::uint32_t c = 0; c < m.numColumns; ++c) {
+            if (!m.columnRows[c].empty()) {
+                SetBit(coverable.data(), c);
+            }
+        }
+        const StageCost byProducts{m, Stage::kProducts, 0};
+        Deadline counted;
+        Search search(byProducts, counted, qmsop::SearchChoices{});
+        search.SetIncumbent(minimum.rows);
+        EXPECT_EQ(search.Run(RootNode(m, coverable), 0), kInfinity);
+        Deadline probing;
+        Search probes(byProducts, probing, qmsop::SearchChoices{});
+        probes.SetIncumbent(minimum.rows);
+        const qmsop::TreeEstimate estimate = probes.Estimate(RootNode(m, coverable), 0, 200, 7);
+        EXPECT_EQ(estimate.probes, 200u);
+        EXPECT_GE(estimate.nodes, 1.0);
+        EXPECT_EQ(probes.incumbentCost(), minimum.products);
+        visited += static_cast<double>(counted.nodes());
+        estimated += estimate.nodes;
+    }
+    EXPECT_GT(visited, 100.0);  // the charts make the search branch
+    EXPECT_NEAR(estimated / visited, 1.0, 0.25);
 }
 
 struct Solved {

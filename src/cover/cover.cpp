@@ -114,6 +114,18 @@ bool CoversEveryCoverableColumn(const CoverProblem& problem, const std::vector<s
     return coverable == covered;
 }
 
+// The columns of `m` that some row covers.
+std::vector<Word> CoverableColumns(const Matrix& m)
+{
+    std::vector<Word> coverable(m.columnWords, 0);
+    for (std::uint32_t c = 0; c < m.numColumns; ++c) {
+        if (!m.columnRows[c].empty()) {
+            cover::SetBit(coverable.data(), c);
+        }
+    }
+    return coverable;
+}
+
 // The proven bound: the least one left open, or the cover's cost when none.
 std::uint64_t BoundOf(double unresolved, std::uint64_t best)
 {
@@ -159,12 +171,7 @@ ExactCoverResult SolveExactCover(const CoverProblem& problem, std::span<const st
                                  Deadline& deadline, const SearchChoices& choices)
 {
     const Matrix m(WithoutRepeatedColumns(problem));
-    std::vector<Word> coverable(m.columnWords, 0);
-    for (std::uint32_t c = 0; c < m.numColumns; ++c) {
-        if (!m.columnRows[c].empty()) {
-            cover::SetBit(coverable.data(), c);
-        }
-    }
+    const std::vector<Word> coverable = CoverableColumns(m);
     const StageCost byLiterals{m, Stage::kLiterals, 0};
     std::vector<std::uint32_t> incumbent = cover::Irredundant(
         byLiterals, cover::Complete(m, start, coverable), coverable, cover::Ties::kHigherRowFirst);
@@ -235,6 +242,18 @@ ExactCoverResult SolveExactCover(const CoverProblem& problem, std::span<const st
     result.nodes = deadline.nodes();
     QMSOP_ASSERT(CoversEveryCoverableColumn(problem, result.rows));
     return result;
+}
+
+TreeEstimate EstimateProductTree(const CoverProblem& problem, std::span<const std::uint32_t> cover,
+                                 Deadline& deadline, const SearchChoices& choices,
+                                 std::uint32_t probes, std::uint64_t seed)
+{
+    const Matrix m(WithoutRepeatedColumns(problem));
+    const std::vector<Word> coverable = CoverableColumns(m);
+    const StageCost byProducts{m, Stage::kProducts, 0};
+    cover::Search search(byProducts, deadline, choices);
+    search.SetIncumbent(cover::Complete(m, cover, coverable));
+    return search.Estimate(cover::RootNode(m, coverable), 0, probes, seed);
 }
 
 CoverProblem CoverProblemOf(const McCluskey& chart)

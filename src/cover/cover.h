@@ -101,6 +101,14 @@ struct ExactCoverResult {
     std::uint32_t coreBlocks = 0;  // its connected blocks
 };
 
+// Knuth's estimate of the size of a search tree from random probes.
+struct TreeEstimate {
+    double nodes = 0;          // the mean of the probes' estimates
+    double standardError = 0;  // of that mean
+    double depth = 0;          // the mean depth at which a probe ended
+    std::uint32_t probes = 0;  // probes made (fewer when the budget ended)
+};
+
 // How the search bounds its nodes. The defaults are the search of every
 // caller but --exact on a PLA, whose covers (under a node budget too) stay
 // as they were; the other choices reach the same minimum, often sooner.
@@ -130,6 +138,16 @@ ExactCoverResult SolveExactCover(const CoverProblem& problem, std::span<const st
 // The same with the default choices; useLinearProgram is choices.linearProgram.
 ExactCoverResult SolveExactCover(const CoverProblem& problem, std::span<const std::uint32_t> start,
                                  Deadline& deadline, bool useLinearProgram = true);
+
+// Knuth's estimate of the nodes the products stage of SolveExactCover would
+// need to prove that no cover of `problem` has fewer rows than `cover` (a
+// cover, e.g. the best found): `probes` random paths through its search tree
+// with that cover as the incumbent, drawn deterministically (seed `seed`)
+// and within `deadline`. Tells how far a search is from a proof without
+// running it. Cost: a root bound, then about (mean depth) bounded nodes per probe.
+TreeEstimate EstimateProductTree(const CoverProblem& problem, std::span<const std::uint32_t> cover,
+                                 Deadline& deadline, const SearchChoices& choices,
+                                 std::uint32_t probes, std::uint64_t seed);
 
 // The filled chart of a McCluskey (in a CoverSelector or after Solve) as a
 // covering problem: row i is PI#(i+1) with the literals of its product, and

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <tuple>
 #include <utility>
 
@@ -22,9 +23,8 @@ void Search::SetIncumbent(std::vector<std::uint32_t> rows)
     bestCost = cost.Of(best);
 }
 
-double Search::Run(Node root, double rootBound)
+void Search::StartMultipliers(Node& root) const
 {
-    // Start: each column's multiplier is its cheapest cost per column.
     for (std::uint32_t c = 0; c < m.numColumns; ++c) {
         double least = m.columnRows[c].empty() ? 0 : kInfinity;
         for (const std::uint32_t r : m.columnRows[c]) {
@@ -33,7 +33,66 @@ double Search::Run(Node root, double rootBound)
         }
         root.multiplier[c] = least;
     }
+}
+
+double Search::Run(Node root, double rootBound)
+{
+    StartMultipliers(root);
     return Visit(root, rootBound, 0);
+}
+
+TreeEstimate Search::Estimate(Node root, double rootBound, std::uint32_t probes, std::uint64_t seed)
+{
+    TreeEstimate estimate;
+    StartMultipliers(root);
+    SubProblem rootSub;
+    Bound rootBoundOf;
+    double unresolved = kInfinity;
+    if (!Settle(root, rootBound, 0, rootSub, rootBoundOf, &unresolved)) {
+        estimate.nodes = 1;
+        estimate.probes = probes;
+        return estimate;
+    }
+    std::mt19937_64 random(seed);
+    double sum = 0;
+    double sumOfSquares = 0;
+    double depths = 0;
+    for (std::uint32_t p = 0; p < probes && !deadline.Expired(); ++p) {
+        Node node = root;
+        SubProblem sub = rootSub;
+        Bound bound = rootBoundOf;
+        double nodes = 1;
+        double width = 1;
+        std::uint32_t depth = 0;
+        do {
+            // The child the search would visit i-th: the rows before it
+            // excluded, its row chosen.
+            const std::vector<std::uint32_t> children = Children(node, sub, bound);
+            const std::size_t i = random() % children.size();
+            for (std::size_t k = 0; k < i; ++k) {
+                Exclude(m, node, children[k]);
+            }
+            Choose(cost, node, children[i]);
+            width *= static_cast<double>(children.size());
+            nodes += width;
+            ++depth;
+        } while (Settle(node, 0, depth, sub, bound, &unresolved));
+        if (deadline.Expired()) {
+            break;  // the probe may have ended early: it is not counted
+        }
+        sum += nodes;
+        sumOfSquares += nodes * nodes;
+        depths += depth;
+        ++estimate.probes;
+    }
+    if (estimate.probes > 0) {
+        const double n = estimate.probes;
+        estimate.nodes = sum / n;
+        estimate.standardError =
+            std::sqrt(std::max(0.0, sumOfSquares / n - estimate.nodes * estimate.nodes) / n);
+        estimate.depth = depths / n;
+    }
+    return estimate;
 }
 
 bool Search::Prunes(double bound) const

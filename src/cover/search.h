@@ -51,7 +51,19 @@ public:
     // ended (infinity when none).
     double Run(Node root, double rootBound);
 
+    // Knuth's estimate of the nodes Run would visit from `root` with the
+    // incumbent held (Knuth, "Estimating the efficiency of backtrack
+    // programs", 1975): `probes` paths from the root, each going to one child
+    // drawn uniformly at random (by a generator seeded with `seed`), each
+    // path's estimate 1 + d1 + d1 d2 + ... over the child counts d of its
+    // nodes. The mean is unbiased for a fixed incumbent; a better cover
+    // found on a path makes the later paths shorter. Cost: the nodes of the
+    // paths, each reduced and bounded as in Run.
+    TreeEstimate Estimate(Node root, double rootBound, std::uint32_t probes, std::uint64_t seed);
+
 private:
+    // Each column's multiplier from its cheapest cost per column.
+    void StartMultipliers(Node& root) const;
     // True when a total cost of at least `bound` cannot beat the incumbent.
     bool Prunes(double bound) const;
     double Visit(Node& node, double parentBound, std::uint32_t depth);
