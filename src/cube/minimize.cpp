@@ -811,15 +811,15 @@ private:
                 if (!Consensus(shape_, g, f[i], consensus)) {
                     return;
                 }
-                around.Add(consensus);
                 if (Intersects(shape_, g, f[i])) {
-                    // The output part is many-valued: meeting cubes also
-                    // have the consensus with their outputs joined.
+                    // The output part is many-valued: meeting cubes have
+                    // the consensus with their outputs joined, which
+                    // contains their intersection (so that one is left out).
                     for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
                         consensus[w] = g[w] | f[i][w];
                     }
-                    around.Add(consensus);
                 }
+                around.Add(consensus);
             };
             // Only cubes at distance 1 or less have a consensus with f[i].
             index.Near(f[i], near);

@@ -186,8 +186,70 @@ Cover ComplementOfCube(const CubeShape& shape, CubeView cube)
     return result;
 }
 
+// The cubes of a cover that may contain a cube, found on bit rows: for each
+// input, the cubes that hold its value 0 and those that hold its value 1; a
+// cube contains c only when it holds every input value c holds, so the AND
+// of those rows leaves the candidates, which Contains then confirms.
+// Building costs O(size · n); a query O(n · size / 64).
+class ContainerRows {
+public:
+    explicit ContainerRows(const Cover& cover)
+        : cover_(cover),
+          shape_(cover.Shape()),
+          rowWords_((cover.Size() + 63) / 64),
+          rows_(2 * std::size_t{cover.Shape().NumInputs()} * rowWords_, 0),
+          scratch_(rowWords_)
+    {
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const CubeView cube = cover[i];
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+                for (std::uint64_t b = cube[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
+                    const auto row = std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                    rows_[row * rowWords_ + i / 64] |= bit;
+                }
+            }
+        }
+    }
+
+    // The first cube (lowest index) that contains c; Size() when none.
+    std::size_t FirstContaining(CubeView c)
+    {
+        std::fill(scratch_.begin(), scratch_.end(), ~std::uint64_t{0});
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            for (std::uint64_t b = c[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
+                const auto row = std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                const std::uint64_t* bits = rows_.data() + row * rowWords_;
+                for (std::size_t k = 0; k < rowWords_; ++k) {
+                    scratch_[k] &= bits[k];
+                }
+            }
+        }
+        for (std::size_t k = 0; k < rowWords_; ++k) {
+            for (std::uint64_t b = scratch_[k]; b != 0; b &= b - 1) {
+                const std::size_t j = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                if (j < cover_.Size() && Contains(cover_[j], c)) {
+                    return j;
+                }
+            }
+        }
+        return cover_.Size();
+    }
+
+private:
+    const Cover& cover_;
+    const CubeShape& shape_;
+    std::size_t rowWords_;
+    std::vector<std::uint64_t> rows_;     // row 64w + b: the cubes with bit b of input word w
+    std::vector<std::uint64_t> scratch_;  // a query's candidates
+};
+
+// The halves this large or larger are compared on ContainerRows, not pair by pair.
+constexpr std::size_t kRowsFrom = 32;
+
 // Joins x'·low + x·high; a cube of one half contained in a cube of the other
-// takes x free, where the halves are small enough to compare all pairs.
+// takes x free, where the halves are small enough to compare all pairs (on
+// ContainerRows once a half is large: the same first container found).
 Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
 {
     const CubeShape& shape = low.Shape();
@@ -196,9 +258,20 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
     result.Reserve(low.Size() + high.Size());
     std::vector<std::uint64_t> cube(shape.Words());
     std::vector<bool> highInLow(high.Size(), false);
+    std::optional<ContainerRows> highRows;
+    if (compare && high.Size() >= kRowsFrom) {
+        highRows.emplace(high);
+    }
     for (std::size_t i = 0; i < low.Size(); ++i) {
         bool inHigh = false;
-        for (std::size_t j = 0; compare && j < high.Size() && !inHigh; ++j) {
+        if (highRows) {
+            const std::size_t j = highRows->FirstContaining(low[i]);
+            inHigh = j < high.Size();
+            if (inHigh && Contains(low[i], high[j])) {
+                highInLow[j] = true;
+            }
+        }
+        for (std::size_t j = 0; compare && !highRows && j < high.Size() && !inHigh; ++j) {
             inHigh = Contains(high[j], low[i]);
             if (inHigh && Contains(low[i], high[j])) {
                 highInLow[j] = true;  // equal: one cube free in x stands for both
@@ -208,12 +281,19 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
         SetInputPart(cube, input, inHigh ? 3u : 1u);
         result.Add(cube);
     }
+    std::optional<ContainerRows> lowRows;
+    if (compare && low.Size() >= kRowsFrom) {
+        lowRows.emplace(low);
+    }
     for (std::size_t j = 0; j < high.Size(); ++j) {
         if (highInLow[j]) {
             continue;
         }
         bool inLow = false;
-        for (std::size_t i = 0; compare && i < low.Size() && !inLow; ++i) {
+        if (lowRows) {
+            inLow = lowRows->FirstContaining(high[j]) < low.Size();
+        }
+        for (std::size_t i = 0; compare && !lowRows && i < low.Size() && !inLow; ++i) {
             inLow = Contains(low[i], high[j]);
         }
         std::copy(high[j].begin(), high[j].end(), cube.begin());
