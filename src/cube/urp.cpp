@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -38,11 +39,13 @@ struct Counts {
     std::uint32_t One(std::uint32_t v) const { return parts[numInputs + v]; }
 };
 
-Counts CountParts(const Cover& cover)
+// How often each input is 01 and 10 in the cover, written to `counts` (its
+// memory reused).
+void CountPartsInto(const Cover& cover, Counts& counts)
 {
     const CubeShape& shape = cover.Shape();
-    Counts counts{shape.NumInputs(),
-                  std::vector<std::uint32_t>(2 * std::size_t{shape.NumInputs()}, 0)};
+    counts.numInputs = shape.NumInputs();
+    counts.parts.assign(2 * std::size_t{shape.NumInputs()}, 0);
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         const CubeView cube = cover[i];
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
@@ -59,8 +62,8 @@ Counts CountParts(const Cover& cover)
             }
         }
     }
-    return counts;
 }
+
 
 // The most binate input (most cubes not free in it, then most balanced);
 // without one, the unate input in most cubes.
@@ -137,11 +140,11 @@ Cover OutputCofactor(const Cover& cover, std::uint32_t output)
     return result;
 }
 
-// The cofactor against one value of an input (part 1: the value 0, 2: the value 1).
-Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
+// The cofactor against one value of an input (part 1: the value 0, 2: the
+// value 1), written to `result` (its memory reused).
+void InputCofactor(const Cover& cover, std::uint32_t input, unsigned part, Cover& result)
 {
     const CubeShape& shape = cover.Shape();
-    Cover result(shape);
     result.Resize(cover.Size());
     const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
     std::size_t kept = 0;
@@ -157,7 +160,6 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
         }
     }
     result.Resize(kept);
-    return result;
 }
 
 // The complement of a single cube, by De Morgan: one cube per literal.
@@ -303,10 +305,19 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
     return result;
 }
 
+// The working memory of ComplementOfInputs: a cofactor per depth of the
+// recursion (a deque: a deeper one added leaves the others in place) and the
+// part counts, reused from node to node.
+struct ComplementMemory {
+    std::deque<Cover> cofactors;
+    Counts counts;
+};
+
 // The complement of a cover whose cubes all have every output set; once a
 // partial complement has more than `budget` cubes, budget is set to 0 and the
-// result is incomplete.
-Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
+// result is incomplete. Its cofactors live in memory.cofactors[depth].
+Cover ComplementOfInputs(const Cover& cover, std::size_t& budget, ComplementMemory& memory,
+                         std::size_t depth)
 {
     const CubeShape& shape = cover.Shape();
     if (budget == 0) {
@@ -323,9 +334,16 @@ Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
     if (cover.Size() == 1) {
         return ComplementOfCube(shape, cover[0]);
     }
-    const Split split = ChooseSplit(CountParts(cover));
-    const Cover low = ComplementOfInputs(InputCofactor(cover, split.input, 1), budget);
-    const Cover high = ComplementOfInputs(InputCofactor(cover, split.input, 2), budget);
+    CountPartsInto(cover, memory.counts);
+    const Split split = ChooseSplit(memory.counts);
+    while (memory.cofactors.size() <= depth) {
+        memory.cofactors.emplace_back(shape);
+    }
+    // The low cofactor is done with before the high one is written.
+    InputCofactor(cover, split.input, 1, memory.cofactors[depth]);
+    const Cover low = ComplementOfInputs(memory.cofactors[depth], budget, memory, depth + 1);
+    InputCofactor(cover, split.input, 2, memory.cofactors[depth]);
+    const Cover high = ComplementOfInputs(memory.cofactors[depth], budget, memory, depth + 1);
     if (budget == 0 || low.Size() + high.Size() > budget) {
         budget = 0;
         return Cover(shape);
@@ -816,14 +834,16 @@ Cover Complement(const Cover& cover)
 std::optional<Cover> ComplementWithin(const Cover& cover, std::size_t maxCubes)
 {
     std::size_t budget = maxCubes;
+    ComplementMemory memory;
     if (AllOutputsFull(cover)) {
-        Cover result = ComplementOfInputs(cover, budget);
+        Cover result = ComplementOfInputs(cover, budget, memory, 0);
         return budget == 0 ? std::nullopt : std::optional<Cover>(std::move(result));
     }
     Cover result(cover.Shape());
     std::unordered_map<std::size_t, std::vector<std::size_t>> index;
     for (const auto& group : OutputGroups(cover)) {
-        const Cover part = ComplementOfInputs(OutputCofactor(cover, group.front()), budget);
+        const Cover part =
+            ComplementOfInputs(OutputCofactor(cover, group.front()), budget, memory, 0);
         if (budget == 0) {
             return std::nullopt;
         }
