@@ -805,8 +805,9 @@ private:
         const Cover all = Join(f, d);
         const MeetIndex index(all);
         std::vector<std::size_t> near;
+        Cover around(shape_);  // its memory reused from cube to cube
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            Cover around(shape_);
+            around.Clear();
             const auto add = [&](CubeView g) {
                 if (!Consensus(shape_, g, f[i], consensus)) {
                     return;
