@@ -806,6 +806,7 @@ private:
         const MeetIndex index(all);
         std::vector<std::size_t> near;
         Cover around(shape_);  // its memory reused from cube to cube
+        CubeCheckMemory memory(shape_);
         for (std::size_t i = 0; i < f.Size(); ++i) {
             around.Clear();
             const auto add = [&](CubeView g) {
@@ -829,7 +830,7 @@ private:
                     add(all[j]);
                 }
             }
-            if (!CoversCube(around, f[i])) {
+            if (!CoversCube(around, f[i], memory)) {
                 keep[i] = false;
                 essential.Add(f[i]);
             }

@@ -771,6 +771,12 @@ bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
     return CoversCubeBy(cover, c, memory);
 }
 
+bool CoversCube(const Cover& cover, CubeView c, CubeCheckMemory& memory)
+{
+    MeetingCubes(cover, c, {}, memory);
+    return CoversCubeBy(cover, c, memory);
+}
+
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
                 const MeetIndex& index)
 {
