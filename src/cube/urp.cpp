@@ -246,8 +246,12 @@ private:
     std::vector<std::uint64_t> scratch_;  // a query's candidates
 };
 
-// The halves this large or larger are compared on ContainerRows, not pair by pair.
+// The halves this large or larger are compared on ContainerRows, not pair by
+// pair, when there are at most kRowsInputs inputs: a query ANDs about 2n
+// rows of size/64 words, where a pair by pair scan stops at about the first
+// word of each cube.
 constexpr std::size_t kRowsFrom = 32;
+constexpr std::uint32_t kRowsInputs = 32;
 
 // Joins x'·low + x·high; a cube of one half contained in a cube of the other
 // takes x free, where the halves are small enough to compare all pairs (on
@@ -256,12 +260,13 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
 {
     const CubeShape& shape = low.Shape();
     const bool compare = low.Size() * high.Size() <= kMergePairs;
+    const bool byRows = compare && shape.NumInputs() <= kRowsInputs;
     Cover result(shape);
     result.Reserve(low.Size() + high.Size());
     std::vector<std::uint64_t> cube(shape.Words());
     std::vector<bool> highInLow(high.Size(), false);
     std::optional<ContainerRows> highRows;
-    if (compare && high.Size() >= kRowsFrom) {
+    if (byRows && high.Size() >= kRowsFrom) {
         highRows.emplace(high);
     }
     for (std::size_t i = 0; i < low.Size(); ++i) {
@@ -284,7 +289,7 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
         result.Add(cube);
     }
     std::optional<ContainerRows> lowRows;
-    if (compare && low.Size() >= kRowsFrom) {
+    if (byRows && low.Size() >= kRowsFrom) {
         lowRows.emplace(low);
     }
     for (std::size_t j = 0; j < high.Size(); ++j) {
