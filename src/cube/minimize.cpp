@@ -367,6 +367,20 @@ private:
             }
         }
         const std::uint32_t outputWords = shape_.Words() - shape_.InputWords();
+        if (outputWords == 1) {
+            // One output word (64 outputs or fewer): its reach read once.
+            const std::uint64_t reachOut = raised_[shape_.InputWords()] | free_[shape_.InputWords()];
+            for (const std::size_t k : live_) {
+                std::uint64_t drop = 0;
+                for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
+                     b &= b - 1) {
+                    const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                    drop |= (offIndex_.Outputs(r)[0] & reachOut) == 0 ? b & (~b + 1) : 0;
+                }
+                reachBits_[k] &= ~drop;
+            }
+            return;
+        }
         for (const std::size_t k : live_) {
             for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
                  b &= b - 1) {
