@@ -568,8 +568,33 @@ void LoadPart(const Cover& cover, std::uint32_t output, CubeCheckMemory& memory)
 bool CoversCubeBy(const Cover& cover, CubeView c, CubeCheckMemory& memory)
 {
     GroupOutputs(cover, c, memory);
-    for (std::uint32_t o = 0; o < memory.outputs.size(); ++o) {
-        if (memory.first[o] != o) {
+    const CubeShape& shape = cover.Shape();
+    const std::vector<std::size_t>& meet = memory.meet;
+    std::vector<std::uint32_t>& groups = memory.starts;  // the first output of each group
+    if (groups.size() > 1) {
+        // The groups served by fewest cubes first; a group whose cubes
+        // include those of a group covered is covered too (no tautology).
+        std::vector<std::uint32_t>& served = memory.found;
+        served.assign(memory.outputs.size(), 0);
+        for (const std::size_t i : meet) {
+            for (const std::uint32_t o : groups) {
+                served[o] += HasOutput(shape, cover[i], memory.outputs[o]) ? 1 : 0;
+            }
+        }
+        std::stable_sort(groups.begin(), groups.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return served[a] < served[b]; });
+    }
+    const auto within = [&](std::uint32_t a, std::uint32_t b) {  // a's cubes serve b
+        return std::all_of(meet.begin(), meet.end(), [&](std::size_t i) {
+            return !HasOutput(shape, cover[i], memory.outputs[a]) ||
+                   HasOutput(shape, cover[i], memory.outputs[b]);
+        });
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::uint32_t o = groups[g];
+        const bool implied = std::any_of(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(g),
+                                         [&](std::uint32_t covered) { return within(covered, o); });
+        if (implied) {
             continue;
         }
         LoadPart(cover, memory.outputs[o], memory);
