@@ -178,12 +178,12 @@ private:
     std::vector<Row>& rows_;
     std::size_t& budget_;
     std::size_t size_ = 0;
-    std::vector<std::uint64_t> words_;        // the stack of regions
-    std::vector<std::uint32_t> tags_;         // one per cube of the stack
-    std::vector<std::uint32_t> bound_;        // SplitInput: cubes not free in each input
-    std::vector<std::uint8_t> columnBound_;   // SplitInput: a column cube among them
-    std::vector<std::uint64_t> none_;         // IW zero words
-    InputUrp urp_;                            // the leaves' tautology
+    std::vector<std::uint64_t> words_;       // the stack of regions
+    std::vector<std::uint32_t> tags_;        // one per cube of the stack
+    std::vector<std::uint32_t> bound_;       // SplitInput: cubes not free in each input
+    std::vector<std::uint8_t> columnBound_;  // SplitInput: a column cube among them
+    std::vector<std::uint64_t> none_;        // IW zero words
+    InputUrp urp_;                           // the leaves' tautology
 };
 
 // The rows that column `self` (cube p) takes part in: p's space split per

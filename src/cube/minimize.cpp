@@ -369,7 +369,8 @@ private:
         const std::uint32_t outputWords = shape_.Words() - shape_.InputWords();
         if (outputWords == 1) {
             // One output word (64 outputs or fewer): its reach read once.
-            const std::uint64_t reachOut = raised_[shape_.InputWords()] | free_[shape_.InputWords()];
+            const std::uint64_t reachOut =
+                raised_[shape_.InputWords()] | free_[shape_.InputWords()];
             for (const std::size_t k : live_) {
                 std::uint64_t drop = 0;
                 for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;

@@ -64,7 +64,6 @@ void CountPartsInto(const Cover& cover, Counts& counts)
     }
 }
 
-
 // The most binate input (most cubes not free in it, then most balanced);
 // without one, the unate input in most cubes.
 Split ChooseSplit(const Counts& counts)
@@ -207,7 +206,8 @@ public:
             const std::uint64_t bit = std::uint64_t{1} << (i % 64);
             for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
                 for (std::uint64_t b = cube[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
-                    const auto row = std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                    const auto row =
+                        std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
                     rows_[row * rowWords_ + i / 64] |= bit;
                 }
             }
@@ -220,7 +220,8 @@ public:
         std::fill(scratch_.begin(), scratch_.end(), ~std::uint64_t{0});
         for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
             for (std::uint64_t b = c[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
-                const auto row = std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                const auto row =
+                    std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
                 const std::uint64_t* bits = rows_.data() + row * rowWords_;
                 for (std::size_t k = 0; k < rowWords_; ++k) {
                     scratch_[k] &= bits[k];
@@ -592,8 +593,9 @@ bool CoversCubeBy(const Cover& cover, CubeView c, CubeCheckMemory& memory)
     };
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const std::uint32_t o = groups[g];
-        const bool implied = std::any_of(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(g),
-                                         [&](std::uint32_t covered) { return within(covered, o); });
+        const bool implied =
+            std::any_of(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(g),
+                        [&](std::uint32_t covered) { return within(covered, o); });
         if (implied) {
             continue;
         }
