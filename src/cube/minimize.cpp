@@ -112,8 +112,12 @@ public:
           kept_(offIndex.RowWords()),
           lowered_(offIndex.RowWords()),
           meets_(offIndex.RowWords()),
-          served_(offIndex.RowWords())
+          served_(offIndex.RowWords()),
+          anyOutput_(offIndex.RowWords(), 0)
     {
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            OrOutputRows(w, shape_.FullWord(w), anyOutput_);
+        }
     }
 
     // Begins the expansion of `cube`: every part it lacks is free (every
@@ -132,13 +136,16 @@ public:
         activeCount_ = 0;
         // Every input is free or may take its other value: the OFF cubes
         // within reach are those that share an output with raised ∪ free.
-        std::fill(reachBits_.begin(), reachBits_.end(), 0);
+        bool everyOutput = true;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-            for (std::uint64_t b = raised_[w] | free_[w]; b != 0; b &= b - 1) {
-                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
-                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
-                    reachBits_[k] |= row[k];
-                }
+            everyOutput = everyOutput && (raised_[w] | free_[w]) == shape_.FullWord(w);
+        }
+        if (everyOutput) {
+            reachBits_ = anyOutput_;  // the OR of every output's row, made once
+        } else {
+            std::fill(reachBits_.begin(), reachBits_.end(), 0);
+            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+                OrOutputRows(w, raised_[w] | free_[w], reachBits_);
             }
         }
         UpdateByRows();
@@ -318,6 +325,17 @@ private:
             mask_[w] = meet ? 0 : shape_.FullWord(w);
         }
         return distance + (meet ? 0 : 1);
+    }
+
+    // ORs into `into` the rows of the output parts `bits` of word w.
+    void OrOutputRows(std::uint32_t w, std::uint64_t bits, Words& into) const
+    {
+        for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+            const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+            for (std::size_t k = 0; k < into.size(); ++k) {
+                into[k] |= row[k];
+            }
+        }
     }
 
     // The MeetIndex row of output part bit b (its lowest set bit) of word w.
@@ -564,6 +582,7 @@ private:
     Words lowered_;                  // scratch of Lower
     mutable Words meets_;            // scratch of MeetsActive
     mutable Words served_;           // scratch of MeetsActive
+    Words anyOutput_;                // the OFF cubes with an output (all of them)
 };
 
 class Minimizer {
