@@ -100,16 +100,6 @@ void InputUrp::Reserve(std::size_t words)
     }
 }
 
-void InputUrp::Add(CubeView c, CubeView raise)
-{
-    Reserve((size_ + 1) * inputWords_);
-    std::uint64_t* const to = words_.data() + size_ * inputWords_;
-    for (std::uint32_t w = 0; w < inputWords_; ++w) {
-        to[w] = c[w] | raise[w];
-    }
-    ++size_;
-}
-
 bool InputUrp::Tautology()
 {
     return TautologyAt(0, size_);

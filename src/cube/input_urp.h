@@ -39,7 +39,18 @@ public:
     void Clear() { size_ = 0; }
     // Adds cube c with the parts that `raise` marks set (c | raise, input
     // words only). O(IW).
-    void Add(CubeView c, CubeView raise);
+    void Add(CubeView c, CubeView raise)
+    {
+        const std::size_t at = size_ * inputWords_;
+        if (words_.size() < at + inputWords_) {
+            Reserve(at + inputWords_);
+        }
+        std::uint64_t* const to = words_.data() + at;
+        for (std::uint32_t w = 0; w < inputWords_; ++w) {
+            to[w] = c[w] | raise[w];
+        }
+        ++size_;
+    }
     std::size_t Size() const { return size_; }
 
     // True when the cover contains every point of the inputs. The cover is

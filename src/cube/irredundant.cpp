@@ -25,119 +25,171 @@ constexpr std::uint32_t kFixed = ~std::uint32_t{0};
 // redundant cubes are dropped one at a time instead (DropInTurn).
 constexpr std::size_t kMaxRegions = 50000;
 
-// The cubes of one region of a partially redundant cube's space, every
-// output set, each tagged with its column (kFixed for E and D).
-struct Region {
-    Cover cubes;
-    std::vector<std::uint32_t> tags;
-};
+// The rows of the regions of partially redundant cubes' spaces, each region
+// split on one stack of input words (its halves written in turn above it):
+// no allocation per region once the stack is large enough.
+//
+//   stack: [region: size · IW words][a half: ≤ size · IW words] ...
+//
+// Only input words are kept: every cube of a region has every output set.
+// Each cube carries its tag: its column, or kFixed for a cube of E or D.
+class RegionRows {
+public:
+    RegionRows(const CubeShape& shape, std::vector<Row>& rows, std::size_t& budget)
+        : shape_(shape),
+          inputWords_(shape.InputWords()),
+          rows_(rows),
+          budget_(budget),
+          bound_(shape.NumInputs()),
+          columnBound_(shape.NumInputs()),
+          none_(shape.InputWords(), 0),
+          urp_(shape)
+    {
+    }
 
-bool InputsFull(const CubeShape& shape, CubeView cube)
-{
-    for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-        if (cube[w] != shape.FullWord(w)) {
-            return false;
+    // Empties the region. O(1).
+    void Clear() { size_ = 0; }
+    // Adds a cube of the region: its input words `inputs` (IW words), `tag`.
+    void Add(const std::uint64_t* inputs, std::uint32_t tag)
+    {
+        Reserve(size_ + 1);
+        std::copy_n(inputs, inputWords_, words_.data() + size_ * inputWords_);
+        tags_[size_] = tag;
+        ++size_;
+    }
+    // Adds the rows of the region: none where E and D cover it; one, the
+    // columns whose cubes contain it, once every column cube meeting it
+    // contains it; else the rows of its two halves. Each region split
+    // spends one unit of the budget; none is added once it is spent.
+    void AddRows() { RowsAt(0, size_); }
+
+private:
+    const std::uint64_t* Cube(std::size_t i) const { return words_.data() + i * inputWords_; }
+
+    void Reserve(std::size_t cubes)
+    {
+        if (tags_.size() < cubes) {
+            const std::size_t grown = std::max(cubes, 2 * tags_.size());
+            tags_.resize(grown);
+            words_.resize(grown * inputWords_);
         }
     }
-    return true;
-}
 
-// The input to split a region on: one where some column cube is not free,
-// the one most cubes are not free in; nullopt-like NumInputs() when every
-// column cube is free everywhere.
-std::uint32_t SplitInput(const Region& region)
-{
-    const CubeShape& shape = region.cubes.Shape();
-    std::vector<std::uint32_t> bound(shape.NumInputs(), 0);
-    std::vector<bool> columnBound(shape.NumInputs(), false);
-    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-        for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
-            const std::uint64_t x = region.cubes[i][w];
-            for (std::uint64_t b = ~(x & (x >> 1)) & shape.LowBits(w); b != 0; b &= b - 1) {
-                const std::uint32_t v =
-                    w * 32 + static_cast<std::uint32_t>(std::countr_zero(b)) / 2;
-                ++bound[v];
-                if (region.tags[i] != kFixed) {
-                    columnBound[v] = true;
+    bool InputsFull(std::size_t i) const
+    {
+        const std::uint64_t* cube = Cube(i);
+        for (std::uint32_t w = 0; w < inputWords_; ++w) {
+            if (cube[w] != shape_.FullWord(w)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The input to split the region at `begin` on: one where some column
+    // cube is not free, the one most cubes are not free in (the first of
+    // those); NumInputs() when every column cube is free everywhere.
+    std::uint32_t SplitInput(std::size_t begin, std::size_t size)
+    {
+        std::fill(bound_.begin(), bound_.end(), 0);
+        std::fill(columnBound_.begin(), columnBound_.end(), 0);
+        for (std::size_t i = begin; i < begin + size; ++i) {
+            const std::uint64_t* cube = Cube(i);
+            const std::uint8_t column = tags_[i] != kFixed ? 1 : 0;
+            for (std::uint32_t w = 0; w < inputWords_; ++w) {
+                const std::uint64_t x = cube[w];
+                for (std::uint64_t b = ~(x & (x >> 1)) & shape_.LowBits(w); b != 0; b &= b - 1) {
+                    const std::uint32_t v =
+                        w * 32 + static_cast<std::uint32_t>(std::countr_zero(b)) / 2;
+                    ++bound_[v];
+                    columnBound_[v] |= column;
                 }
             }
         }
-    }
-    std::uint32_t best = shape.NumInputs();
-    for (std::uint32_t v = 0; v < shape.NumInputs(); ++v) {
-        if (columnBound[v] && (best == shape.NumInputs() || bound[v] > bound[best])) {
-            best = v;
-        }
-    }
-    return best;
-}
-
-// The half of a region where `input` takes one value (part 1: 0, 2: 1).
-Region Half(const Region& region, std::uint32_t input, unsigned part)
-{
-    const CubeShape& shape = region.cubes.Shape();
-    Region half{Cover(shape), {}};
-    half.cubes.Resize(region.cubes.Size());
-    half.tags.reserve(region.cubes.Size());
-    const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-        const CubeView cube = region.cubes[i];
-        if ((InputPart(cube, input) & part) == 0) {
-            continue;
-        }
-        // Copied word by word with the input raised on the way (no call).
-        const CubeRef raised = half.cubes[kept++];
-        for (std::uint32_t w = 0; w < shape.Words(); ++w) {
-            raised[w] = cube[w] | (w == input / 32 ? free : 0);
-        }
-        half.tags.push_back(region.tags[i]);
-    }
-    half.cubes.Resize(kept);
-    return half;
-}
-
-// Adds the rows of a region: none where E and D cover it; one, the columns
-// whose cubes contain it, once every column cube meeting it contains it;
-// else the rows of its two halves.
-void AddRows(const Region& region, std::vector<Row>& rows, std::size_t& budget)
-{
-    if (budget == 0) {
-        return;
-    }
-    --budget;
-    const CubeShape& shape = region.cubes.Shape();
-    for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-        if (region.tags[i] == kFixed && InputsFull(shape, region.cubes[i])) {
-            return;
-        }
-    }
-    const std::uint32_t input = SplitInput(region);
-    if (input == shape.NumInputs()) {
-        Cover fixed(shape);
-        Row row;
-        for (std::size_t i = 0; i < region.cubes.Size(); ++i) {
-            if (region.tags[i] == kFixed) {
-                fixed.Add(region.cubes[i]);
-            } else {
-                row.push_back(region.tags[i]);
+        std::uint32_t best = shape_.NumInputs();
+        for (std::uint32_t v = 0; v < shape_.NumInputs(); ++v) {
+            if (columnBound_[v] != 0 && (best == shape_.NumInputs() || bound_[v] > bound_[best])) {
+                best = v;
             }
         }
-        if (!Tautology(fixed)) {
-            std::sort(row.begin(), row.end());
-            rows.push_back(std::move(row));
-        }
-        return;
+        return best;
     }
-    AddRows(Half(region, input, 1), rows, budget);
-    AddRows(Half(region, input, 2), rows, budget);
-}
+
+    // Writes the half of the region at `begin` where `input` takes one value
+    // (part 1: 0, 2: 1) at `to`, the input raised; returns its size.
+    std::size_t Half(std::size_t begin, std::size_t size, std::uint32_t input, unsigned part,
+                     std::size_t to)
+    {
+        Reserve(to + size);
+        const std::uint32_t word = input / 32;
+        const unsigned shift = 2 * (input % 32);
+        const std::uint64_t free = std::uint64_t{3} << shift;
+        std::size_t kept = 0;
+        for (std::size_t i = begin; i < begin + size; ++i) {
+            const std::uint64_t* cube = Cube(i);
+            if (((cube[word] >> shift) & part) == 0) {
+                continue;
+            }
+            std::uint64_t* out = words_.data() + (to + kept) * inputWords_;
+            for (std::uint32_t w = 0; w < inputWords_; ++w) {
+                out[w] = cube[w] | (w == word ? free : 0);
+            }
+            tags_[to + kept] = tags_[i];
+            ++kept;
+        }
+        return kept;
+    }
+
+    void RowsAt(std::size_t begin, std::size_t size)
+    {
+        if (budget_ == 0) {
+            return;
+        }
+        --budget_;
+        for (std::size_t i = begin; i < begin + size; ++i) {
+            if (tags_[i] == kFixed && InputsFull(i)) {
+                return;
+            }
+        }
+        const std::uint32_t input = SplitInput(begin, size);
+        if (input == shape_.NumInputs()) {
+            urp_.Clear();
+            Row row;
+            for (std::size_t i = begin; i < begin + size; ++i) {
+                if (tags_[i] == kFixed) {
+                    urp_.Add(CubeView(Cube(i), inputWords_), none_);
+                } else {
+                    row.push_back(tags_[i]);
+                }
+            }
+            if (!urp_.Tautology()) {
+                std::sort(row.begin(), row.end());
+                rows_.push_back(std::move(row));
+            }
+            return;
+        }
+        const std::size_t top = begin + size;
+        RowsAt(top, Half(begin, size, input, 1, top));
+        RowsAt(top, Half(begin, size, input, 2, top));
+    }
+
+    const CubeShape& shape_;
+    std::uint32_t inputWords_;
+    std::vector<Row>& rows_;
+    std::size_t& budget_;
+    std::size_t size_ = 0;
+    std::vector<std::uint64_t> words_;       // the stack of regions
+    std::vector<std::uint32_t> tags_;        // one per cube of the stack
+    std::vector<std::uint32_t> bound_;       // SplitInput: cubes not free in each input
+    std::vector<std::uint8_t> columnBound_;  // SplitInput: a column cube among them
+    std::vector<std::uint64_t> none_;        // IW zero words
+    InputUrp urp_;                           // the leaves' tautology
+};
 
 // The rows that column `self` (cube p) takes part in: p's space split per
 // output of p, then on inputs.
 void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& partial,
-               const MeetIndex& partialIndex, std::uint32_t self, std::vector<Row>& rows,
-               std::size_t& budget)
+               const MeetIndex& partialIndex, std::uint32_t self, RegionRows& regions)
 {
     const CubeShape& shape = partial.Shape();
     const CubeView p = partial[self];
@@ -151,26 +203,21 @@ void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& par
     };
     meeting(fixed, fixedIndex, fixedMeet);
     meeting(partial, partialIndex, partialMeet);
+    std::vector<std::uint64_t> raised(shape.InputWords());
     for (std::uint32_t j = 0; j < shape.NumOutputs(); ++j) {
         if (!HasOutput(shape, p, j)) {
             continue;
         }
-        Region region{Cover(shape), {}};
-        // Each cube written in place, raised on the way (no copy call).
-        region.cubes.Resize(fixedMeet.size() + partialMeet.size());
-        std::size_t kept = 0;
+        regions.Clear();
+        // Each cube raised outside p.
         const auto add = [&](CubeView q, std::uint32_t tag) {
             if (!HasOutput(shape, q, j)) {
                 return;
             }
-            const CubeRef raised = region.cubes[kept++];
             for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
                 raised[w] = q[w] | (~p[w] & shape.FullWord(w));
             }
-            for (std::uint32_t w = shape.InputWords(); w < shape.Words(); ++w) {
-                raised[w] = shape.FullWord(w);
-            }
-            region.tags.push_back(tag);
+            regions.Add(raised.data(), tag);
         };
         for (const std::size_t i : fixedMeet) {
             add(fixed[i], kFixed);
@@ -178,8 +225,7 @@ void AddRowsOf(const Cover& fixed, const MeetIndex& fixedIndex, const Cover& par
         for (const std::size_t i : partialMeet) {
             add(partial[i], static_cast<std::uint32_t>(i));
         }
-        region.cubes.Resize(kept);
-        AddRows(region, rows, budget);
+        regions.AddRows();
     }
 }
 
@@ -229,11 +275,18 @@ public:
             if (best == kNone) {
                 break;
             }
+            forcedOnly_ = false;
             Choose(best);
         }
         DropUnneeded();
         return chosen_;
     }
+
+    // True when Solve chose only columns a row alone named once dominated
+    // columns were deleted: then its cover has fewest columns, and fewest
+    // literals among those (each deletion keeps a minimum: a column no
+    // dearer serves the deleted one's rows).
+    bool Minimum() const { return forcedOnly_; }
 
 private:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
@@ -359,6 +412,7 @@ private:
     std::vector<std::uint32_t> length_;   // open columns of each open row
     std::vector<std::uint32_t> pending_;  // columns whose open rows changed
     std::vector<std::uint32_t> order_;
+    bool forcedOnly_ = true;  // no column chosen by weight
 };
 
 // Past the budget of regions: each partially redundant cube, those of most
@@ -453,8 +507,9 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     std::vector<Row> rows;
     std::size_t budget = kMaxRegions;
     const MeetIndex partialIndex(partial);
+    RegionRows regions(shape, rows, budget);
     for (std::uint32_t c = 0; c < partial.Size() && budget != 0; ++c) {
-        AddRowsOf(fixed, fixedIndex, partial, partialIndex, c, rows, budget);
+        AddRowsOf(fixed, fixedIndex, partial, partialIndex, c, regions);
     }
     std::vector<bool> chosen;
     if (budget == 0) {
@@ -462,8 +517,11 @@ Cover IrredundantCover(const Cover& f, const Cover& d)
     } else {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        chosen = RowCover(rows, partial).Solve();
-        if (!rows.empty()) {
+        RowCover rowCover(rows, partial);
+        chosen = rowCover.Solve();
+        // A minimum is what the search would return: it keeps only a
+        // strictly cheaper cover, and the greedy one is irredundant.
+        if (!rows.empty() && !rowCover.Minimum()) {
             chosen = ImprovedCover(rows, partial, chosen);
         }
     }

@@ -14,8 +14,10 @@
 // The cover of the rows is greedy: columns that a row alone names, then the
 // column that covers most of the rows still open (each row weighted by the
 // inverse of its length), then the chosen columns not needed are dropped;
-// then the exact branch and bound of cover/cover.h, from that cover, within
-// 200 search nodes (subgradient bound, no LP), keeps a smaller one if found.
+// then, unless every column was forced by those reductions (the cover is a
+// minimum), the exact branch and bound of cover/cover.h, from that cover,
+// within 200 search nodes (subgradient bound, no LP), keeps a smaller one if
+// found.
 // Cost: one tautology per cube for E and Rt; the splitting of each p is
 // exponential in n at worst, so it stops at a budget of regions (200,000 in
 // all), and past it the partially redundant cubes are dropped one at a time,

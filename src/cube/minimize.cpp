@@ -112,8 +112,12 @@ public:
           kept_(offIndex.RowWords()),
           lowered_(offIndex.RowWords()),
           meets_(offIndex.RowWords()),
-          served_(offIndex.RowWords())
+          served_(offIndex.RowWords()),
+          anyOutput_(offIndex.RowWords(), 0)
     {
+        for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+            OrOutputRows(w, shape_.FullWord(w), anyOutput_);
+        }
     }
 
     // Begins the expansion of `cube`: every part it lacks is free (every
@@ -132,13 +136,16 @@ public:
         activeCount_ = 0;
         // Every input is free or may take its other value: the OFF cubes
         // within reach are those that share an output with raised ∪ free.
-        std::fill(reachBits_.begin(), reachBits_.end(), 0);
+        bool everyOutput = true;
         for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
-            for (std::uint64_t b = raised_[w] | free_[w]; b != 0; b &= b - 1) {
-                const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
-                for (std::size_t k = 0; k < reachBits_.size(); ++k) {
-                    reachBits_[k] |= row[k];
-                }
+            everyOutput = everyOutput && (raised_[w] | free_[w]) == shape_.FullWord(w);
+        }
+        if (everyOutput) {
+            reachBits_ = anyOutput_;  // the OR of every output's row, made once
+        } else {
+            std::fill(reachBits_.begin(), reachBits_.end(), 0);
+            for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
+                OrOutputRows(w, raised_[w] | free_[w], reachBits_);
             }
         }
         UpdateByRows();
@@ -320,6 +327,17 @@ private:
         return distance + (meet ? 0 : 1);
     }
 
+    // ORs into `into` the rows of the output parts `bits` of word w.
+    void OrOutputRows(std::uint32_t w, std::uint64_t bits, Words& into) const
+    {
+        for (std::uint64_t b = bits; b != 0; b &= b - 1) {
+            const std::uint64_t* row = offIndex_.Row(OutputRow(w, b));
+            for (std::size_t k = 0; k < into.size(); ++k) {
+                into[k] |= row[k];
+            }
+        }
+    }
+
     // The MeetIndex row of output part bit b (its lowest set bit) of word w.
     std::size_t OutputRow(std::uint32_t w, std::uint64_t b) const
     {
@@ -367,6 +385,21 @@ private:
             }
         }
         const std::uint32_t outputWords = shape_.Words() - shape_.InputWords();
+        if (outputWords == 1) {
+            // One output word (64 outputs or fewer): its reach read once.
+            const std::uint64_t reachOut =
+                raised_[shape_.InputWords()] | free_[shape_.InputWords()];
+            for (const std::size_t k : live_) {
+                std::uint64_t drop = 0;
+                for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
+                     b &= b - 1) {
+                    const std::size_t r = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                    drop |= (offIndex_.Outputs(r)[0] & reachOut) == 0 ? b & (~b + 1) : 0;
+                }
+                reachBits_[k] &= ~drop;
+            }
+            return;
+        }
         for (const std::size_t k : live_) {
             for (std::uint64_t b = lowered_[k] & reachBits_[k] & activeBits_[k]; b != 0;
                  b &= b - 1) {
@@ -549,6 +582,7 @@ private:
     Words lowered_;                  // scratch of Lower
     mutable Words meets_;            // scratch of MeetsActive
     mutable Words served_;           // scratch of MeetsActive
+    Words anyOutput_;                // the OFF cubes with an output (all of them)
 };
 
 class Minimizer {
@@ -805,21 +839,23 @@ private:
         const Cover all = Join(f, d);
         const MeetIndex index(all);
         std::vector<std::size_t> near;
+        Cover around(shape_);  // its memory reused from cube to cube
+        CubeCheckMemory memory(shape_);
         for (std::size_t i = 0; i < f.Size(); ++i) {
-            Cover around(shape_);
+            around.Clear();
             const auto add = [&](CubeView g) {
                 if (!Consensus(shape_, g, f[i], consensus)) {
                     return;
                 }
-                around.Add(consensus);
                 if (Intersects(shape_, g, f[i])) {
-                    // The output part is many-valued: meeting cubes also
-                    // have the consensus with their outputs joined.
+                    // The output part is many-valued: meeting cubes have
+                    // the consensus with their outputs joined, which
+                    // contains their intersection (so that one is left out).
                     for (std::uint32_t w = shape_.InputWords(); w < shape_.Words(); ++w) {
                         consensus[w] = g[w] | f[i][w];
                     }
-                    around.Add(consensus);
                 }
+                around.Add(consensus);
             };
             // Only cubes at distance 1 or less have a consensus with f[i].
             index.Near(f[i], near);
@@ -828,7 +864,7 @@ private:
                     add(all[j]);
                 }
             }
-            if (!CoversCube(around, f[i])) {
+            if (!CoversCube(around, f[i], memory)) {
                 keep[i] = false;
                 essential.Add(f[i]);
             }

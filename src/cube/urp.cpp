@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -38,11 +39,13 @@ struct Counts {
     std::uint32_t One(std::uint32_t v) const { return parts[numInputs + v]; }
 };
 
-Counts CountParts(const Cover& cover)
+// How often each input is 01 and 10 in the cover, written to `counts` (its
+// memory reused).
+void CountPartsInto(const Cover& cover, Counts& counts)
 {
     const CubeShape& shape = cover.Shape();
-    Counts counts{shape.NumInputs(),
-                  std::vector<std::uint32_t>(2 * std::size_t{shape.NumInputs()}, 0)};
+    counts.numInputs = shape.NumInputs();
+    counts.parts.assign(2 * std::size_t{shape.NumInputs()}, 0);
     for (std::size_t i = 0; i < cover.Size(); ++i) {
         const CubeView cube = cover[i];
         for (std::uint32_t w = 0; w < shape.InputWords(); ++w) {
@@ -59,7 +62,6 @@ Counts CountParts(const Cover& cover)
             }
         }
     }
-    return counts;
 }
 
 // The most binate input (most cubes not free in it, then most balanced);
@@ -137,11 +139,11 @@ Cover OutputCofactor(const Cover& cover, std::uint32_t output)
     return result;
 }
 
-// The cofactor against one value of an input (part 1: the value 0, 2: the value 1).
-Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
+// The cofactor against one value of an input (part 1: the value 0, 2: the
+// value 1), written to `result` (its memory reused).
+void InputCofactor(const Cover& cover, std::uint32_t input, unsigned part, Cover& result)
 {
     const CubeShape& shape = cover.Shape();
-    Cover result(shape);
     result.Resize(cover.Size());
     const std::uint64_t free = std::uint64_t{3} << (2 * (input % 32));
     std::size_t kept = 0;
@@ -157,7 +159,6 @@ Cover InputCofactor(const Cover& cover, std::uint32_t input, unsigned part)
         }
     }
     result.Resize(kept);
-    return result;
 }
 
 // The complement of a single cube, by De Morgan: one cube per literal.
@@ -186,19 +187,99 @@ Cover ComplementOfCube(const CubeShape& shape, CubeView cube)
     return result;
 }
 
+// The cubes of a cover that may contain a cube, found on bit rows: for each
+// input, the cubes that hold its value 0 and those that hold its value 1; a
+// cube contains c only when it holds every input value c holds, so the AND
+// of those rows leaves the candidates, which Contains then confirms.
+// Building costs O(size · n); a query O(n · size / 64).
+class ContainerRows {
+public:
+    explicit ContainerRows(const Cover& cover)
+        : cover_(cover),
+          shape_(cover.Shape()),
+          rowWords_((cover.Size() + 63) / 64),
+          rows_(2 * std::size_t{cover.Shape().NumInputs()} * rowWords_, 0),
+          scratch_(rowWords_)
+    {
+        for (std::size_t i = 0; i < cover.Size(); ++i) {
+            const CubeView cube = cover[i];
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+                for (std::uint64_t b = cube[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
+                    const auto row =
+                        std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                    rows_[row * rowWords_ + i / 64] |= bit;
+                }
+            }
+        }
+    }
+
+    // The first cube (lowest index) that contains c; Size() when none.
+    std::size_t FirstContaining(CubeView c)
+    {
+        std::fill(scratch_.begin(), scratch_.end(), ~std::uint64_t{0});
+        for (std::uint32_t w = 0; w < shape_.InputWords(); ++w) {
+            for (std::uint64_t b = c[w] & shape_.FullWord(w); b != 0; b &= b - 1) {
+                const auto row =
+                    std::size_t{w} * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                const std::uint64_t* bits = rows_.data() + row * rowWords_;
+                for (std::size_t k = 0; k < rowWords_; ++k) {
+                    scratch_[k] &= bits[k];
+                }
+            }
+        }
+        for (std::size_t k = 0; k < rowWords_; ++k) {
+            for (std::uint64_t b = scratch_[k]; b != 0; b &= b - 1) {
+                const std::size_t j = k * 64 + static_cast<std::size_t>(std::countr_zero(b));
+                if (j < cover_.Size() && Contains(cover_[j], c)) {
+                    return j;
+                }
+            }
+        }
+        return cover_.Size();
+    }
+
+private:
+    const Cover& cover_;
+    const CubeShape& shape_;
+    std::size_t rowWords_;
+    std::vector<std::uint64_t> rows_;     // row 64w + b: the cubes with bit b of input word w
+    std::vector<std::uint64_t> scratch_;  // a query's candidates
+};
+
+// The halves this large or larger are compared on ContainerRows, not pair by
+// pair, when there are at most kRowsInputs inputs: a query ANDs about 2n
+// rows of size/64 words, where a pair by pair scan stops at about the first
+// word of each cube.
+constexpr std::size_t kRowsFrom = 32;
+constexpr std::uint32_t kRowsInputs = 32;
+
 // Joins x'·low + x·high; a cube of one half contained in a cube of the other
-// takes x free, where the halves are small enough to compare all pairs.
+// takes x free, where the halves are small enough to compare all pairs (on
+// ContainerRows once a half is large: the same first container found).
 Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
 {
     const CubeShape& shape = low.Shape();
     const bool compare = low.Size() * high.Size() <= kMergePairs;
+    const bool byRows = compare && shape.NumInputs() <= kRowsInputs;
     Cover result(shape);
     result.Reserve(low.Size() + high.Size());
     std::vector<std::uint64_t> cube(shape.Words());
     std::vector<bool> highInLow(high.Size(), false);
+    std::optional<ContainerRows> highRows;
+    if (byRows && high.Size() >= kRowsFrom) {
+        highRows.emplace(high);
+    }
     for (std::size_t i = 0; i < low.Size(); ++i) {
         bool inHigh = false;
-        for (std::size_t j = 0; compare && j < high.Size() && !inHigh; ++j) {
+        if (highRows) {
+            const std::size_t j = highRows->FirstContaining(low[i]);
+            inHigh = j < high.Size();
+            if (inHigh && Contains(low[i], high[j])) {
+                highInLow[j] = true;
+            }
+        }
+        for (std::size_t j = 0; compare && !highRows && j < high.Size() && !inHigh; ++j) {
             inHigh = Contains(high[j], low[i]);
             if (inHigh && Contains(low[i], high[j])) {
                 highInLow[j] = true;  // equal: one cube free in x stands for both
@@ -208,12 +289,19 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
         SetInputPart(cube, input, inHigh ? 3u : 1u);
         result.Add(cube);
     }
+    std::optional<ContainerRows> lowRows;
+    if (byRows && low.Size() >= kRowsFrom) {
+        lowRows.emplace(low);
+    }
     for (std::size_t j = 0; j < high.Size(); ++j) {
         if (highInLow[j]) {
             continue;
         }
         bool inLow = false;
-        for (std::size_t i = 0; compare && i < low.Size() && !inLow; ++i) {
+        if (lowRows) {
+            inLow = lowRows->FirstContaining(high[j]) < low.Size();
+        }
+        for (std::size_t i = 0; compare && !lowRows && i < low.Size() && !inLow; ++i) {
             inLow = Contains(low[i], high[j]);
         }
         std::copy(high[j].begin(), high[j].end(), cube.begin());
@@ -223,10 +311,19 @@ Cover MergeHalves(const Cover& low, const Cover& high, std::uint32_t input)
     return result;
 }
 
+// The working memory of ComplementOfInputs: a cofactor per depth of the
+// recursion (a deque: a deeper one added leaves the others in place) and the
+// part counts, reused from node to node.
+struct ComplementMemory {
+    std::deque<Cover> cofactors;
+    Counts counts;
+};
+
 // The complement of a cover whose cubes all have every output set; once a
 // partial complement has more than `budget` cubes, budget is set to 0 and the
-// result is incomplete.
-Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
+// result is incomplete. Its cofactors live in memory.cofactors[depth].
+Cover ComplementOfInputs(const Cover& cover, std::size_t& budget, ComplementMemory& memory,
+                         std::size_t depth)
 {
     const CubeShape& shape = cover.Shape();
     if (budget == 0) {
@@ -243,9 +340,16 @@ Cover ComplementOfInputs(const Cover& cover, std::size_t& budget)
     if (cover.Size() == 1) {
         return ComplementOfCube(shape, cover[0]);
     }
-    const Split split = ChooseSplit(CountParts(cover));
-    const Cover low = ComplementOfInputs(InputCofactor(cover, split.input, 1), budget);
-    const Cover high = ComplementOfInputs(InputCofactor(cover, split.input, 2), budget);
+    CountPartsInto(cover, memory.counts);
+    const Split split = ChooseSplit(memory.counts);
+    while (memory.cofactors.size() <= depth) {
+        memory.cofactors.emplace_back(shape);
+    }
+    // The low cofactor is done with before the high one is written.
+    InputCofactor(cover, split.input, 1, memory.cofactors[depth]);
+    const Cover low = ComplementOfInputs(memory.cofactors[depth], budget, memory, depth + 1);
+    InputCofactor(cover, split.input, 2, memory.cofactors[depth]);
+    const Cover high = ComplementOfInputs(memory.cofactors[depth], budget, memory, depth + 1);
     if (budget == 0 || low.Size() + high.Size() > budget) {
         budget = 0;
         return Cover(shape);
@@ -465,8 +569,34 @@ void LoadPart(const Cover& cover, std::uint32_t output, CubeCheckMemory& memory)
 bool CoversCubeBy(const Cover& cover, CubeView c, CubeCheckMemory& memory)
 {
     GroupOutputs(cover, c, memory);
-    for (std::uint32_t o = 0; o < memory.outputs.size(); ++o) {
-        if (memory.first[o] != o) {
+    const CubeShape& shape = cover.Shape();
+    const std::vector<std::size_t>& meet = memory.meet;
+    std::vector<std::uint32_t>& groups = memory.starts;  // the first output of each group
+    if (groups.size() > 1) {
+        // The groups served by fewest cubes first; a group whose cubes
+        // include those of a group covered is covered too (no tautology).
+        std::vector<std::uint32_t>& served = memory.found;
+        served.assign(memory.outputs.size(), 0);
+        for (const std::size_t i : meet) {
+            for (const std::uint32_t o : groups) {
+                served[o] += HasOutput(shape, cover[i], memory.outputs[o]) ? 1 : 0;
+            }
+        }
+        std::stable_sort(groups.begin(), groups.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return served[a] < served[b]; });
+    }
+    const auto within = [&](std::uint32_t a, std::uint32_t b) {  // a's cubes serve b
+        return std::all_of(meet.begin(), meet.end(), [&](std::size_t i) {
+            return !HasOutput(shape, cover[i], memory.outputs[a]) ||
+                   HasOutput(shape, cover[i], memory.outputs[b]);
+        });
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::uint32_t o = groups[g];
+        const bool implied =
+            std::any_of(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(g),
+                        [&](std::uint32_t covered) { return within(covered, o); });
+        if (implied) {
             continue;
         }
         LoadPart(cover, memory.outputs[o], memory);
@@ -673,6 +803,12 @@ bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip)
     return CoversCubeBy(cover, c, memory);
 }
 
+bool CoversCube(const Cover& cover, CubeView c, CubeCheckMemory& memory)
+{
+    MeetingCubes(cover, c, {}, memory);
+    return CoversCubeBy(cover, c, memory);
+}
+
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
                 const MeetIndex& index)
 {
@@ -736,14 +872,16 @@ Cover Complement(const Cover& cover)
 std::optional<Cover> ComplementWithin(const Cover& cover, std::size_t maxCubes)
 {
     std::size_t budget = maxCubes;
+    ComplementMemory memory;
     if (AllOutputsFull(cover)) {
-        Cover result = ComplementOfInputs(cover, budget);
+        Cover result = ComplementOfInputs(cover, budget, memory, 0);
         return budget == 0 ? std::nullopt : std::optional<Cover>(std::move(result));
     }
     Cover result(cover.Shape());
     std::unordered_map<std::size_t, std::vector<std::size_t>> index;
     for (const auto& group : OutputGroups(cover)) {
-        const Cover part = ComplementOfInputs(OutputCofactor(cover, group.front()), budget);
+        const Cover part =
+            ComplementOfInputs(OutputCofactor(cover, group.front()), budget, memory, 0);
         if (budget == 0) {
             return std::nullopt;
         }

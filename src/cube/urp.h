@@ -131,6 +131,10 @@ bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip);
 bool CoversCube(const Cover& cover, CubeView c, const std::vector<bool>& skip,
                 const MeetIndex& index);
 
+// CoversCube(cover, c) in the caller's working memory (built for the
+// cover's shape): no allocation once the memory is large enough.
+bool CoversCube(const Cover& cover, CubeView c, CubeCheckMemory& memory);
+
 // The smallest cube containing every point of c that the cubes of `cover`
 // not marked in `skip` leave out (within c: its parts are c's or fewer);
 // nullopt when they cover c. The reduction of c against the others.
