@@ -123,12 +123,16 @@ double Evaluate(const BoundQuery& query, const Lanes& lanes, Ascent& a)
 bool Step(const BoundQuery& query, Ascent& a, double value, double lambda)
 {
     const std::size_t numColumns = a.g.size();
-    std::int64_t squares = 0;
+    const double* u = a.u.data();
+    std::int32_t* g = a.g.data();
     for (std::size_t j = 0; j < numColumns; ++j) {
         // Both tests made, so that the compiler needs no branch.
-        const bool held = static_cast<int>(a.u[j] <= 0) & static_cast<int>(a.g[j] < 0);
-        a.g[j] *= static_cast<std::int32_t>(!held);
-        squares += static_cast<std::int64_t>(a.g[j]) * a.g[j];
+        const bool held = static_cast<int>(u[j] <= 0) & static_cast<int>(g[j] < 0);
+        g[j] *= static_cast<std::int32_t>(!held);
+    }
+    std::int64_t squares = 0;
+    for (std::size_t j = 0; j < numColumns; ++j) {
+        squares += static_cast<std::int64_t>(g[j]) * g[j];
     }
     double norm = static_cast<double>(squares);
     if (query.counted) {
