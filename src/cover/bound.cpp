@@ -16,6 +16,7 @@ struct Ascent {
     std::vector<double> rc;       // per row: reduced cost at u, mu (a last slot for padding)
     std::vector<std::int32_t> g;  // per column: the subgradient, a whole number
     double gMu = 0;
+    std::vector<std::uint32_t> negative;  // scratch: the rows of negative reduced cost
 };
 
 // The rows in groups of four, each group padded to its longest row by a
@@ -102,15 +103,21 @@ double Evaluate(const BoundQuery& query, const Lanes& lanes, Ascent& a)
         query.cardinality * a.mu;
     ReducedCosts(sub, lanes, a);
     std::fill(a.g.begin(), a.g.end(), 1);
+    // The negative rows listed first without a branch, then taken in order.
+    const std::size_t numRows = sub.rowIds.size();
+    std::uint32_t* negative = a.negative.data();
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < numRows; ++k) {
+        negative[count] = static_cast<std::uint32_t>(k);
+        count += static_cast<std::size_t>(a.rc[k] < 0);
+    }
     a.gMu = -query.cardinality;
-    for (std::size_t k = 0; k < sub.rowIds.size(); ++k) {
-        const double reduced = a.rc[k];
-        if (reduced < 0) {
-            value += reduced;
-            a.gMu += 1;
-            for (std::uint32_t e = sub.start[k]; e < sub.start[k + 1]; ++e) {
-                a.g[sub.columns[e]] -= 1;
-            }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t k = negative[i];
+        value += a.rc[k];
+        a.gMu += 1;
+        for (std::uint32_t e = sub.start[k]; e < sub.start[k + 1]; ++e) {
+            a.g[sub.columns[e]] -= 1;
         }
     }
     return value;
@@ -166,6 +173,7 @@ BoundStatus LagrangianBound::Compute(const BoundQuery& query, Deadline& deadline
     }
     a.mu = query.counted ? query.node.cardinalityMultiplier : 0;
     a.rc.resize(numRows + 1);
+    a.negative.resize(numRows + 1);
     a.g.resize(numColumns);
 
     bound = Bound{};
