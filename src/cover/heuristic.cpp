@@ -132,18 +132,17 @@ public:
         }
     }
 
-    // The row of least score(k) / new columns among those that add some;
-    // nullopt when none does.
-    template <typename Score>
-    std::optional<std::size_t> Cheapest(Score score) const
+    // The row of least score[k] / new columns among those that add some;
+    // nullopt when none does. A taken row adds none: its columns are covered.
+    std::optional<std::size_t> Cheapest(const std::vector<double>& score) const
     {
         std::optional<std::size_t> pick;
         double pickScore = kInfinity;
-        for (std::size_t k = 0; k < taken.size(); ++k) {
-            if (taken[k] || fresh[k] == 0) {
+        for (std::size_t k = 0; k < fresh.size(); ++k) {
+            if (fresh[k] == 0) {
                 continue;
             }
-            const double value = score(k) / fresh[k];
+            const double value = score[k] / fresh[k];
             if (value < pickScore) {
                 pickScore = value;
                 pick = k;
@@ -187,10 +186,12 @@ std::optional<std::vector<std::uint32_t>> LagrangianGreedy(const StageCost& cost
             cover.Take(k);
         }
     }
+    std::vector<double> score(sub.rowIds.size());
+    for (std::size_t k = 0; k < score.size(); ++k) {
+        score[k] = sub.cost[k] + 1e-3 * std::max(0.0, bound.reducedCost[k]);
+    }
     while (!cover.Covered()) {
-        const std::optional<std::size_t> pick = cover.Cheapest([&](std::size_t k) {
-            return sub.cost[k] + 1e-3 * std::max(0.0, bound.reducedCost[k]);
-        });
+        const std::optional<std::size_t> pick = cover.Cheapest(score);
         if (!pick) {
             return std::nullopt;
         }
