@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -123,6 +124,60 @@ TEST(ZeroHalf, CutsHoldForEveryCoverOfRandomPrograms)
     }
     EXPECT_GT(found, 100u);
     EXPECT_GT(ofCuts, 10u);
+}
+
+// The cuts come most violated first, each once, and asking for fewer gives
+// the first of them: the separation never holds more than it returns, so the
+// choice among many candidate cuts must not depend on how many are asked for.
+TEST(ZeroHalf, FewerCutsAreTheFirstOfMore)
+{
+    std::mt19937 rng(1213);
+    std::uint32_t compared = 0;
+    for (std::uint32_t trial = 0; trial < 200; ++trial) {
+        const std::uint32_t n = 10 + trial % 30;
+        std::vector<IntegerRow> rows;
+        for (std::uint32_t j = 0; j < 2 * n; ++j) {
+            std::vector<std::uint32_t> variables;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (rng() % 4 == 0) {
+                    variables.push_back(i);
+                }
+            }
+            variables.push_back(rng() % n);
+            std::sort(variables.begin(), variables.end());
+            variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+            rows.push_back(CoveringRow(variables));
+        }
+        std::vector<double> x(n);
+        for (double& value : x) {
+            value = rng() % 3 == 0 ? 0.5 : (rng() % 1000) / 1000.0;
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const std::vector<IntegerRow> all = SeparateZeroHalf(rows, x, 100000);
+        std::vector<double> violation;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            violation.push_back(-Slack(all[k], x));
+            if (k > 0) {
+                EXPECT_GE(violation[k - 1], violation[k]);
+            }
+            for (std::size_t l = 0; l < k; ++l) {
+                EXPECT_FALSE(all[l].variable == all[k].variable &&
+                             all[l].coefficient == all[k].coefficient)
+                    << "cut " << k << " repeats cut " << l;
+            }
+        }
+        for (const std::size_t few : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+            const std::vector<IntegerRow> first = SeparateZeroHalf(rows, x, few);
+            ASSERT_EQ(first.size(), std::min(few, all.size()));
+            for (std::size_t k = 0; k < first.size(); ++k) {
+                EXPECT_EQ(first[k].variable, all[k].variable);
+                EXPECT_EQ(first[k].coefficient, all[k].coefficient);
+                EXPECT_EQ(first[k].rhs, all[k].rhs);
+            }
+            compared += all.size() > few ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 50u);
 }
 
 }  // namespace

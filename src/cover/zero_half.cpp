@@ -229,22 +229,51 @@ std::vector<IntegerRow> SeparateZeroHalf(std::span<const IntegerRow> rows,
                                          std::span<const double> x, std::size_t maxCuts,
                                          double minViolation)
 {
+    // The best maxCuts cuts so far, by violation, then by the order found. A
+    // cut met again has the same violation and comes later, so it can only
+    // matter while its twin is among these: the cuts of the elimination are
+    // never all held (each can have as many terms as the program has variables).
+    struct Found {
+        double violation;
+        std::size_t order;
+        IntegerRow cut;
+    };
+    auto before = [](const Found& a, const Found& b) {
+        return a.violation > b.violation || (a.violation == b.violation && a.order < b.order);
+    };
+    std::vector<Found> best;
+    if (maxCuts == 0) {
+        return {};
+    }
     Separator separator(rows, x, minViolation);
-    std::vector<std::pair<double, IntegerRow>> found;
-    std::set<std::pair<std::vector<std::uint32_t>, std::vector<std::int64_t>>> seen;
+    std::size_t order = 0;
     for (const std::vector<std::uint32_t>& set : separator.Run()) {
         IntegerRow cut = CutOf(rows, set, x);
         const double violation = -Slack(cut, x);
-        if (violation >= minViolation && cut.rhs >= 1 &&
-            seen.emplace(cut.variable, cut.coefficient).second) {
-            found.emplace_back(violation, std::move(cut));
+        if (violation < minViolation || cut.rhs < 1) {
+            continue;
         }
+        const bool full = best.size() == maxCuts;
+        if (full && violation <= best.back().violation) {
+            continue;
+        }
+        const bool twin = std::any_of(best.begin(), best.end(), [&](const Found& f) {
+            return f.violation == violation && f.cut.variable == cut.variable &&
+                   f.cut.coefficient == cut.coefficient;
+        });
+        if (twin) {
+            continue;
+        }
+        if (full) {
+            best.pop_back();
+        }
+        Found entry{violation, order++, std::move(cut)};
+        best.insert(std::upper_bound(best.begin(), best.end(), entry, before), std::move(entry));
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<IntegerRow> cuts;
-    for (std::size_t k = 0; k < found.size() && k < maxCuts; ++k) {
-        cuts.push_back(std::move(found[k].second));
+    cuts.reserve(best.size());
+    for (Found& f : best) {
+        cuts.push_back(std::move(f.cut));
     }
     return cuts;
 }

@@ -19,7 +19,8 @@
 // over every variable, so each cut is a Chvátal–Gomory cut of the rows given:
 // valid for every 0-1 point that satisfies them, whatever x* was.
 // Cost: O(m * f * m / 64) words for m rows of slack < 1 and f fractional
-// variables, plus O(nnz of a cut's rows) per cut.
+// variables, plus O(nnz of a cut's rows) per cut; memory O(m * m / 64) words
+// for the elimination and only the maxCuts best cuts held at any time.
 // Invariants: every cut has integer data and a right-hand side >= 1 (and
 // coefficients >= 0 when the rows' are); the result is a function of the
 // input only.
