@@ -34,11 +34,11 @@
 //   - else r is split on the most binate input.
 // Columns that contain another are dropped at the end (each column
 // compared with the kept ones filed under one of its rows; O(columns · kept
-// · size) at worst). Cost: a
-// leaf is at worst one minterm, so 2^n leaves per ON cube and output at
-// worst; each node O((|Rp| + |E ∪ DC|) · W). // Invariants: a set of
-// primes covers ON within DC exactly when it meets every column; columns
-// are in the order found (deterministic).
+// · size) at worst).
+// Cost: a leaf is at worst one minterm, so 2^n leaves per ON cube and output
+// at worst; each node O((|Rp| + |E ∪ DC|) · W).
+// Invariants: a set of primes covers ON within DC exactly when it meets
+// every column; columns are in the order found (deterministic).
 #pragma once
 
 #include <cstddef>
